@@ -1,0 +1,34 @@
+# Shared build settings: warnings, sanitizers, and helpers that build one executable per source file.
+
+set(VARNETIDE_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(VARNETIDE_WERROR)
+  list(APPEND VARNETIDE_WARNING_FLAGS -Werror)
+endif()
+
+if(VARNETIDE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Applies the project's warning flags to a target we own (never to third-party code).
+function(varnetide_warnings target)
+  target_compile_options(${target} PRIVATE ${VARNETIDE_WARNING_FLAGS})
+endfunction()
+
+# Collects the sources below DIR (recursively) into OUT; new files are picked up at build time.
+function(varnetide_sources out)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Turns a path below the source tree into a target-name fragment: tests/engine/Node_test.cpp -> engine_Node.
+function(varnetide_name_from_path out path root suffix)
+  file(RELATIVE_PATH rel "${root}" "${path}")
+  string(REGEX REPLACE "${suffix}\\.cpp$" "" rel "${rel}")
+  string(REGEX REPLACE "[/\\.-]" "_" rel "${rel}")
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through ctest.
+#   ./test.sh            the normal build (gcc, warnings as errors)
+#   ./test.sh --all      also the AddressSanitizer + UndefinedBehaviorSanitizer build (clang); CI runs this
+#   ./test.sh asan       only the sanitizer build
+set -euo pipefail
+cd "$(dirname "$0")"
+export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
+
+scripts/install-deps.sh
+
+presets=(default)
+case "${1:-}" in
+  --all) presets=(default asan) ;;
+  asan) presets=(asan) ;;
+  "") [ "${CI:-}" = "true" ] && presets=(default asan) ;;
+  *) echo "usage: $0 [--all|asan]" >&2; exit 2 ;;
+esac
+
+jobs=$(nproc)
+for preset in "${presets[@]}"; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: test"
+  ctest --preset "$preset" -j "$jobs"
+done
