@@ -1,0 +1,78 @@
+#include "App/GameCommon.h"
+
+#include <cstring>
+
+namespace {
+
+GameCommon* gInstance = nullptr;
+
+} // namespace
+
+GameCommon* GameCommon::getInstance() {
+    if (!gInstance)
+        gInstance = new GameCommon();
+    return gInstance;
+}
+
+void GameCommon::releaseInstance() {
+    if (gInstance)
+        gInstance->release();
+    gInstance = nullptr;
+}
+
+GameCommon::GameCommon() {
+    // TODO(app): ask the engine for the device language once its query exists.
+    languageCode = reduceLanguageCode(0);
+}
+
+int GameCommon::reduceLanguageCode(int engineLanguage) {
+    switch (engineLanguage) {
+    case LanguageCode::Chinese:
+    case LanguageCode::Korean:
+    case LanguageCode::Japanese:
+        return engineLanguage;
+    default:
+        return LanguageCode::Default;
+    }
+}
+
+std::string GameCommon::format_commas(long long value) {
+    // Work on the magnitude as unsigned so the most negative value has a representable absolute value,
+    // and group only the digits: a sign never gets a comma after it.
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    std::string digits = std::to_string(magnitude);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3 + 1);
+    if (value < 0)
+        out.push_back('-');
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+size_t GameCommon::format_commas(long long value, char* out, size_t outSize) {
+    std::string text = format_commas(value);
+    if (out && outSize > 0) {
+        size_t n = text.size() < outSize - 1 ? text.size() : outSize - 1;
+        std::memcpy(out, text.data(), n);
+        out[n] = '\0';
+    }
+    return text.size();
+}
+
+void GameCommon::setDesignSize(engine::Size sizePoints) {
+    designSize = sizePoints;
+    designMidPoint = engine::Point(sizePoints.width * 0.5f, sizePoints.height * 0.5f);
+}
+
+void GameCommon::setVisibleRect() {
+    // TODO(app): copy the director's visible origin and size once the director exists.
+}
+
+void GameCommon::playBg() {
+    // TODO(app): reach GameSoundMgr and StageMgr once they exist.
+}
