@@ -1,0 +1,152 @@
+// The drawing surface every drawable node talks to from its draw(): nodes hand over quads whose
+// corners are already in world design points, and the renderer batches consecutive quads that share
+// a texture, a blend function and a clip rectangle into a single draw call. A backend supplies the
+// actual draw calls (OpenGL ES 2 on devices and the desktop, a recording null renderer in tests).
+// Driven once per frame by the host: beginFrame, the scene walk (SceneDrawer), endFrame.
+//
+// Colour and alpha contract:
+//  * `color` is a straight (not premultiplied) tint; its alpha is the node's displayed opacity.
+//  * When the blend function's source factor is One, the renderer premultiplies the vertex colour
+//    (rgb * a), because the fragment it produces must then be premultiplied itself. That is the case
+//    for atlases stored with premultiplied alpha (drawn with One, OneMinusSrcAlpha) and for opaque
+//    (One, Zero) layers. With SrcAlpha as the source factor the colour is passed as it is.
+//  * Textures are uploaded exactly as decoded. A texture whose pixels are premultiplied should be
+//    drawn with BlendFunc::alphaPremultiplied(), a straight-alpha one with alphaNonPremultiplied();
+//    defaultBlendFor() picks the right one, and nodes use it unless the game sets a blend function.
+//
+// Texture coordinates: (0, 0) is the top-left pixel of the texture image, (1, 1) its bottom-right,
+// the way atlas rectangles are written.
+#pragma once
+
+#include "engine/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Texture2D;
+
+// Corner order of every quad handed to the renderer (counter-clockwise from the bottom left).
+enum QuadCorner : int { BottomLeft = 0, BottomRight = 1, TopRight = 2, TopLeft = 3 };
+
+// One corner as the GPU receives it.
+struct RenderVertex {
+    float xPoints = 0.f; // world design points
+    float yPoints = 0.f;
+    float u = 0.f;
+    float v = 0.f;
+    Color4B color; // final vertex colour (premultiplied when the blend asks for it)
+};
+
+// Four corners in QuadCorner order.
+struct RenderQuad {
+    RenderVertex corners[4];
+};
+
+// How the design area maps onto the window this frame. The host fills it from the director's
+// design-resolution policy: the design rectangle (0, 0)-(designSizePoints) is stretched over
+// `viewportPixels`, which may extend beyond the window (a cropping policy) or leave borders.
+struct FrameSetup {
+    int windowWidthPixels = 0;
+    int windowHeightPixels = 0;
+    Rect viewportPixels;   // origin bottom left of the window, in pixels
+    Size designSizePoints; // the world area shown in the viewport
+    Color4B clearColor{0, 0, 0, 255};
+};
+
+// One draw call as the backend receives it.
+struct RenderBatch {
+    Texture2D* texture = nullptr; // nullptr: solid colour (a white texel)
+    BlendFunc blend;
+    bool clipped = false;
+    Rect clipPixels; // scissor rectangle in window pixels (origin bottom left) when clipped
+    const RenderQuad* quads = nullptr;
+    size_t quadCount = 0;
+};
+
+// What the last finished frame cost.
+struct FrameStats {
+    size_t drawCalls = 0;
+    size_t quads = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Frame bracket. beginFrame clears the window; endFrame flushes what is pending.
+    void beginFrame(const FrameSetup& setup);
+    void endFrame();
+    bool isInFrame() const { return inFrame_; }
+    const FrameSetup& getFrameSetup() const { return setup_; }
+    // Window pixels per design point in the current frame (1 before the first frame).
+    float getPixelsPerPoint() const { return pixelsPerPoint_; }
+
+    // A textured quad: corners in world design points and their texture coordinates, both in
+    // QuadCorner order. A null texture draws the colour alone.
+    void drawTexturedQuad(Texture2D* texture, const Vec2 (&cornersPoints)[4], const Vec2 (&uvs)[4],
+                          Color4B color, BlendFunc blend);
+    // A solid quad (colour layers, panels, debug boxes).
+    void drawSolidQuad(const Vec2 (&cornersPoints)[4], Color4B color, BlendFunc blend);
+    // Square points centred on each position (page dots); the size is in window pixels, so a dot keeps
+    // its pixel size whatever the design scale, like a GL point.
+    void drawPoints(const Vec2* centersPoints, size_t count, float sizePixels, Color4B color,
+                    BlendFunc blend = BlendFunc::alphaNonPremultiplied());
+
+    // Clipping (scroll and table views): everything drawn until the matching pop is cut to the
+    // rectangle, given in world design points and intersected with the enclosing clip.
+    void pushClipRect(const Rect& worldRectPoints);
+    void popClipRect();
+
+    // Hands the pending batch to the backend now (the renderer does this itself on any state change).
+    void flush();
+
+    // Stats of the last finished frame; getCurrentStats() counts the frame in progress.
+    const FrameStats& getLastFrameStats() const { return lastStats_; }
+    const FrameStats& getCurrentStats() const { return stats_; }
+
+    // The window's pixels after endFrame, RGBA rows from the top, or false when the backend cannot
+    // read back (the null renderer).
+    virtual bool readPixels(std::vector<uint8_t>& rgbaTopRowFirst, int& widthPixels, int& heightPixels);
+    // Whether readPixels can work at all (screenshots are off otherwise).
+    virtual bool canReadPixels() const { return false; }
+
+    // The drawing context was lost and recreated (Android recreating the surface on return, a new GL
+    // context): every backend object is rebuilt and every texture uploads again on its next use.
+    virtual void onContextRecreated() {}
+    // How many times the context was recreated; textures compare it with what they were uploaded under.
+    uint32_t getContextGeneration() const { return contextGeneration_; }
+
+    // The blend function a node uses for `texture` unless the game chose one: premultiplied-alpha
+    // "over" for premultiplied pixels, straight-alpha "over" otherwise (and for no texture).
+    static BlendFunc defaultBlendFor(const Texture2D* texture);
+
+protected:
+    // Backend hooks.
+    virtual void doBeginFrame(const FrameSetup& setup) = 0;
+    virtual void doDrawBatch(const RenderBatch& batch) = 0;
+    virtual void doEndFrame() = 0;
+    void bumpContextGeneration() { ++contextGeneration_; }
+
+private:
+    void appendQuad(Texture2D* texture, BlendFunc blend, const RenderQuad& quad);
+    Rect pointsToPixels(const Rect& worldRectPoints) const;
+
+    FrameSetup setup_;
+    bool inFrame_ = false;
+    float pixelsPerPoint_ = 1.f;
+    std::vector<RenderQuad> pending_;
+    Texture2D* pendingTexture_ = nullptr;
+    BlendFunc pendingBlend_;
+    std::vector<Rect> clipStackPixels_;
+    FrameStats stats_;
+    FrameStats lastStats_;
+    uint32_t contextGeneration_ = 0;
+};
+
+} // namespace engine

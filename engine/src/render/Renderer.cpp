@@ -1,0 +1,150 @@
+#include "engine/Renderer.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Quads kept before a forced flush: a full vertex buffer is handed over even mid-run.
+constexpr size_t kMaxQuadsPerBatch = 8192;
+
+Color4B vertexColor(Color4B color, BlendFunc blend) {
+    if (blend.src != BlendFactor::One || color.a == 255)
+        return color;
+    auto mul = [a = color.a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
+    return {mul(color.r), mul(color.g), mul(color.b), color.a};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.getMinX(), b.getMinX());
+    float y0 = std::max(a.getMinY(), b.getMinY());
+    float x1 = std::min(a.getMaxX(), b.getMaxX());
+    float y1 = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+}
+
+} // namespace
+
+Renderer::Renderer() {
+    pending_.reserve(1024);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::beginFrame(const FrameSetup& setup) {
+    if (inFrame_)
+        endFrame();
+    setup_ = setup;
+    pixelsPerPoint_ = 1.f;
+    if (setup.designSizePoints.height > 0.f)
+        pixelsPerPoint_ = setup.viewportPixels.size.height / setup.designSizePoints.height;
+    stats_ = FrameStats{};
+    clipStackPixels_.clear();
+    pending_.clear();
+    pendingTexture_ = nullptr;
+    inFrame_ = true;
+    doBeginFrame(setup);
+}
+
+void Renderer::endFrame() {
+    if (!inFrame_)
+        return;
+    flush();
+    doEndFrame();
+    inFrame_ = false;
+    lastStats_ = stats_;
+}
+
+void Renderer::appendQuad(Texture2D* texture, BlendFunc blend, const RenderQuad& quad) {
+    if (!pending_.empty() &&
+        (texture != pendingTexture_ || blend != pendingBlend_ || pending_.size() >= kMaxQuadsPerBatch))
+        flush();
+    pendingTexture_ = texture;
+    pendingBlend_ = blend;
+    pending_.push_back(quad);
+}
+
+void Renderer::drawTexturedQuad(Texture2D* texture, const Vec2 (&cornersPoints)[4], const Vec2 (&uvs)[4],
+                                Color4B color, BlendFunc blend) {
+    RenderQuad quad;
+    Color4B c = vertexColor(color, blend);
+    for (int i = 0; i < 4; ++i) {
+        RenderVertex& v = quad.corners[i];
+        v.xPoints = cornersPoints[i].x;
+        v.yPoints = cornersPoints[i].y;
+        v.u = uvs[i].x;
+        v.v = uvs[i].y;
+        v.color = c;
+    }
+    appendQuad(texture, blend, quad);
+}
+
+void Renderer::drawSolidQuad(const Vec2 (&cornersPoints)[4], Color4B color, BlendFunc blend) {
+    static constexpr Vec2 kWhiteTexel[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    drawTexturedQuad(nullptr, cornersPoints, kWhiteTexel, color, blend);
+}
+
+void Renderer::drawPoints(const Vec2* centersPoints, size_t count, float sizePixels, Color4B color,
+                          BlendFunc blend) {
+    float half = sizePixels * 0.5f / (pixelsPerPoint_ > 0.f ? pixelsPerPoint_ : 1.f);
+    for (size_t i = 0; i < count; ++i) {
+        Vec2 c = centersPoints[i];
+        const Vec2 corners[4] = {{c.x - half, c.y - half},
+                                 {c.x + half, c.y - half},
+                                 {c.x + half, c.y + half},
+                                 {c.x - half, c.y + half}};
+        drawSolidQuad(corners, color, blend);
+    }
+}
+
+Rect Renderer::pointsToPixels(const Rect& r) const {
+    const Rect& vp = setup_.viewportPixels;
+    float sx = setup_.designSizePoints.width > 0.f ? vp.size.width / setup_.designSizePoints.width : 1.f;
+    float sy = setup_.designSizePoints.height > 0.f ? vp.size.height / setup_.designSizePoints.height : 1.f;
+    return Rect(vp.origin.x + r.origin.x * sx, vp.origin.y + r.origin.y * sy, r.size.width * sx,
+                r.size.height * sy);
+}
+
+void Renderer::pushClipRect(const Rect& worldRectPoints) {
+    flush();
+    Rect px = pointsToPixels(worldRectPoints);
+    if (!clipStackPixels_.empty())
+        px = intersect(px, clipStackPixels_.back());
+    clipStackPixels_.push_back(px);
+}
+
+void Renderer::popClipRect() {
+    flush();
+    if (!clipStackPixels_.empty())
+        clipStackPixels_.pop_back();
+}
+
+void Renderer::flush() {
+    if (pending_.empty())
+        return;
+    RenderBatch batch;
+    batch.texture = pendingTexture_;
+    batch.blend = pendingBlend_;
+    batch.clipped = !clipStackPixels_.empty();
+    if (batch.clipped)
+        batch.clipPixels = clipStackPixels_.back();
+    batch.quads = pending_.data();
+    batch.quadCount = pending_.size();
+    // A clip with no area draws nothing and costs no call.
+    if (!batch.clipped || (batch.clipPixels.size.width > 0.f && batch.clipPixels.size.height > 0.f)) {
+        stats_.drawCalls += 1;
+        stats_.quads += pending_.size();
+        if (inFrame_)
+            doDrawBatch(batch);
+    }
+    pending_.clear();
+}
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgbaTopRowFirst, int& widthPixels, int& heightPixels) {
+    rgbaTopRowFirst.clear();
+    widthPixels = 0;
+    heightPixels = 0;
+    return false;
+}
+
+} // namespace engine
