@@ -1,0 +1,349 @@
+#include "gles2/Gles2Renderer.h"
+
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+// Enough quads for any batch the front end hands over (it splits longer runs), and small enough for
+// 16-bit indices.
+constexpr size_t kMaxQuads = 8192;
+
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec2 u_scale;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_scale - vec2(1.0, 1.0), 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+
+GLuint compileShader(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
+        error = std::string("shader compile failed: ") + info;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+// Knows which texture each GL name belongs to, so a dying texture can hand its name back and a
+// recreated context can make every texture forget a name that no longer exists.
+struct Gles2Renderer::HandleRegistry : TextureHandleOwner {
+    std::unordered_map<uint32_t, Texture2D*> live;
+    bool contextUsable = true;
+
+    void releaseTextureHandle(uint32_t handle) override {
+        if (live.erase(handle) && contextUsable) {
+            GLuint name = handle;
+            glDeleteTextures(1, &name);
+        }
+    }
+    // Detaches every texture; deletes the names only when the context that made them still exists.
+    void forgetAll(bool deleteNames) {
+        for (auto& [handle, texture] : live) {
+            texture->invalidateRendererHandle();
+            if (deleteNames) {
+                GLuint name = handle;
+                glDeleteTextures(1, &name);
+            }
+        }
+        live.clear();
+    }
+};
+
+Gles2Renderer::Gles2Renderer() : registry_(std::make_shared<HandleRegistry>()) {}
+
+Gles2Renderer::~Gles2Renderer() {
+    releaseGlObjects();
+}
+
+bool Gles2Renderer::init(std::string& error) {
+    ready_ = buildGlObjects(error);
+    return ready_;
+}
+
+bool Gles2Renderer::buildGlObjects(std::string& error) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs)
+        return false;
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, kPosition, "a_position");
+    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program_, kColor, "a_color");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char info[512] = {};
+        glGetProgramInfoLog(program_, sizeof info - 1, nullptr, info);
+        error = std::string("shader link failed: ") + info;
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    uniformScale_ = glGetUniformLocation(program_, "u_scale");
+    uniformTexture_ = glGetUniformLocation(program_, "u_texture");
+
+    std::vector<GLushort> indices(kMaxQuads * 6);
+    for (size_t q = 0; q < kMaxQuads; ++q) {
+        GLushort base = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = base;
+        i[1] = static_cast<GLushort>(base + 1);
+        i[2] = static_cast<GLushort>(base + 2);
+        i[3] = base;
+        i[4] = static_cast<GLushort>(base + 2);
+        i[5] = static_cast<GLushort>(base + 3);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(RenderQuad)), nullptr,
+                 GL_STREAM_DRAW);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    boundTexture_ = whiteTexture_;
+    registry_->contextUsable = true;
+    blendKnown_ = false;
+    scissorOn_ = false;
+    GLenum glError = glGetError();
+    if (glError != GL_NO_ERROR) {
+        error = "GL error while building the renderer: " + std::to_string(glError);
+        return false;
+    }
+    return true;
+}
+
+void Gles2Renderer::releaseGlObjects() {
+    registry_->forgetAll(ready_);
+    if (ready_) {
+        glDeleteProgram(program_);
+        glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(1, &indexBuffer_);
+        glDeleteTextures(1, &whiteTexture_);
+    }
+    program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    ready_ = false;
+}
+
+void Gles2Renderer::onContextRecreated() {
+    // The old names died with the old context: forget them without deleting anything.
+    registry_->forgetAll(false);
+    program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    ready_ = false;
+    bumpContextGeneration();
+    std::string error;
+    ready_ = buildGlObjects(error);
+    if (!ready_)
+        log("renderer: rebuilding after a context loss failed: %s", error.c_str());
+}
+
+std::string Gles2Renderer::describeContext() const {
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    const GLubyte* version = glGetString(GL_VERSION);
+    return std::string(renderer ? reinterpret_cast<const char*>(renderer) : "?") + " / " +
+           (version ? reinterpret_cast<const char*>(version) : "?");
+}
+
+void Gles2Renderer::doBeginFrame(const FrameSetup& setup) {
+    if (!ready_)
+        return;
+    glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = false;
+    glViewport(0, 0, setup.windowWidthPixels, setup.windowHeightPixels);
+    glClearColor(setup.clearColor.r / 255.f, setup.clearColor.g / 255.f, setup.clearColor.b / 255.f,
+                 setup.clearColor.a / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Rect& vp = setup.viewportPixels;
+    glViewport(static_cast<GLint>(vp.origin.x), static_cast<GLint>(vp.origin.y),
+               static_cast<GLsizei>(vp.size.width), static_cast<GLsizei>(vp.size.height));
+
+    glUseProgram(program_);
+    float sx = setup.designSizePoints.width > 0.f ? 2.f / setup.designSizePoints.width : 0.f;
+    float sy = setup.designSizePoints.height > 0.f ? 2.f / setup.designSizePoints.height : 0.f;
+    glUniform2f(uniformScale_, sx, sy);
+    glUniform1i(uniformTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const GLsizei stride = sizeof(RenderVertex);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(RenderVertex, xPoints)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(RenderVertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(RenderVertex, color)));
+    glEnable(GL_BLEND);
+    blendKnown_ = false;
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    boundTexture_ = whiteTexture_;
+}
+
+uint32_t Gles2Renderer::textureNameFor(Texture2D* texture) {
+    if (!texture)
+        return whiteTexture_;
+    uint32_t handle = texture->getRendererHandle();
+    auto it = handle ? registry_->live.find(handle) : registry_->live.end();
+    bool ours = it != registry_->live.end() && it->second == texture;
+    if (ours && texture->getUploadedGeneration() == texture->getGeneration())
+        return handle;
+
+    GLuint name = handle;
+    if (!ours) {
+        glGenTextures(1, &name);
+        registry_->live[name] = texture;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
+    GLint filter = texture->isAntiAliased() ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->getPixelsRGBA8().data());
+    texture->setRendererHandle(name, texture->getGeneration(), registry_);
+    ++uploads_;
+    return name;
+}
+
+void Gles2Renderer::applyBlend(BlendFunc blend) {
+    if (blendKnown_ && blend == currentBlend_)
+        return;
+    glBlendFunc(static_cast<GLenum>(blend.src), static_cast<GLenum>(blend.dst));
+    currentBlend_ = blend;
+    blendKnown_ = true;
+}
+
+void Gles2Renderer::applyScissor(const RenderBatch& batch) {
+    if (!batch.clipped) {
+        if (scissorOn_)
+            glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = false;
+        return;
+    }
+    if (!scissorOn_)
+        glEnable(GL_SCISSOR_TEST);
+    scissorOn_ = true;
+    const Rect& c = batch.clipPixels;
+    // Round outwards so a clip edge on a half pixel keeps the pixel it touches.
+    GLint x0 = static_cast<GLint>(std::floor(c.getMinX()));
+    GLint y0 = static_cast<GLint>(std::floor(c.getMinY()));
+    GLint x1 = static_cast<GLint>(std::ceil(c.getMaxX()));
+    GLint y1 = static_cast<GLint>(std::ceil(c.getMaxY()));
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Gles2Renderer::doDrawBatch(const RenderBatch& batch) {
+    if (!ready_ || batch.quadCount == 0)
+        return;
+    uint32_t name = textureNameFor(batch.texture);
+    if (name != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        boundTexture_ = name;
+    }
+    applyBlend(batch.blend);
+    applyScissor(batch);
+    size_t count = batch.quadCount < kMaxQuads ? batch.quadCount : kMaxQuads;
+    // Orphan the buffer so the driver need not wait for the previous draw to finish reading it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(RenderQuad)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(RenderQuad)), batch.quads);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void Gles2Renderer::doEndFrame() {
+    if (!ready_)
+        return;
+    if (scissorOn_)
+        glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = false;
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        logOnce("gles2-frame-error", "renderer: GL error %u during a frame", error);
+}
+
+bool Gles2Renderer::readPixels(std::vector<uint8_t>& rgba, int& widthPixels, int& heightPixels) {
+    const FrameSetup& s = getFrameSetup();
+    widthPixels = s.windowWidthPixels;
+    heightPixels = s.windowHeightPixels;
+    if (!ready_ || widthPixels <= 0 || heightPixels <= 0) {
+        rgba.clear();
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(widthPixels) * 4;
+    rgba.resize(rowBytes * static_cast<size_t>(heightPixels));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, widthPixels, heightPixels, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // The window is opaque whatever the blend left in the alpha channel.
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    // GL reads bottom row first; pictures are stored top row first.
+    std::vector<uint8_t> row(rowBytes);
+    for (int y = 0; y < heightPixels / 2; ++y) {
+        uint8_t* a = &rgba[static_cast<size_t>(y) * rowBytes];
+        uint8_t* b = &rgba[static_cast<size_t>(heightPixels - 1 - y) * rowBytes];
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace engine
