@@ -1,0 +1,183 @@
+#include "sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool mouseDown = false;
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string& error) {
+    if (options.headless)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Touches arrive as finger events; the mouse copies SDL would make of them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A GLES context through EGL works the same on X11, Wayland and the offscreen driver.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->options_ = options;
+    w->impl_ = std::make_unique<Impl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless)
+        flags |= SDL_WINDOW_HIDDEN;
+    w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.widthPixels, options.heightPixels, flags);
+    if (!w->impl_->window) {
+        error = std::string("SDL window: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!w->makeContext(error))
+        return nullptr;
+    return w;
+}
+
+bool SdlWindow::makeContext(std::string& error) {
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        error = std::string("GLES 2 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    // Headless runs go as fast as the machine allows; a window follows the display.
+    SDL_GL_SetSwapInterval(options_.headless || !options_.vsync ? 0 : 1);
+    return true;
+}
+
+SdlWindow::~SdlWindow() {
+    if (!impl_)
+        return;
+    if (impl_->context)
+        SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window)
+        SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlWindow::recreateContext(std::string& error) {
+    if (impl_->context)
+        SDL_GL_DeleteContext(impl_->context);
+    impl_->context = nullptr;
+    return makeContext(error);
+}
+
+void SdlWindow::swapBuffers() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+int SdlWindow::getDrawableWidthPixels() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int SdlWindow::getDrawableHeightPixels() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+double SdlWindow::nowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SdlWindow::pollEvent(WindowEvent& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        out = WindowEvent{};
+        switch (e.type) {
+        case SDL_QUIT:
+            out.type = WindowEvent::Type::Quit;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                continue;
+            impl_->mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+            out.type = impl_->mouseDown ? WindowEvent::Type::PointerDown : WindowEvent::Type::PointerUp;
+            out.xPixels = static_cast<float>(e.button.x);
+            out.yPixels = static_cast<float>(e.button.y);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouseDown)
+                continue;
+            out.type = WindowEvent::Type::PointerMove;
+            out.xPixels = static_cast<float>(e.motion.x);
+            out.yPixels = static_cast<float>(e.motion.y);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            out.type = e.type == SDL_FINGERDOWN ? WindowEvent::Type::PointerDown
+                       : e.type == SDL_FINGERUP ? WindowEvent::Type::PointerUp
+                                                : WindowEvent::Type::PointerMove;
+            out.pointerId = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
+            out.xPixels = e.tfinger.x * static_cast<float>(getDrawableWidthPixels());
+            out.yPixels = e.tfinger.y * static_cast<float>(getDrawableHeightPixels());
+            return true;
+        case SDL_KEYDOWN:
+            if (e.key.repeat)
+                continue;
+            switch (e.key.keysym.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_BACKSPACE:
+            case SDLK_AC_BACK:
+                out.type = WindowEvent::Type::Back;
+                return true;
+            case SDLK_y:
+            case SDLK_RETURN:
+                out.type = WindowEvent::Type::KeyYes;
+                return true;
+            case SDLK_n:
+                out.type = WindowEvent::Type::KeyNo;
+                return true;
+            default:
+                continue;
+            }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                out.type = WindowEvent::Type::FocusLost;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out.type = WindowEvent::Type::FocusGained;
+                return true;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                out.type = WindowEvent::Type::Minimized;
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+                out.type = WindowEvent::Type::Restored;
+                return true;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                out.type = WindowEvent::Type::Resized;
+                out.widthPixels = getDrawableWidthPixels();
+                out.heightPixels = getDrawableHeightPixels();
+                return true;
+            default:
+                continue;
+            }
+        default:
+            continue;
+        }
+    }
+    return false;
+}
+
+} // namespace engine

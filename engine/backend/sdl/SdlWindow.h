@@ -1,0 +1,74 @@
+// The desktop's window and GL ES 2 context on SDL2, and its input turned into plain events the host
+// maps onto the director (touches, the back key, background and foreground). The desktop host owns
+// one; headless runs make the same window on SDL's "offscreen" driver, which renders through EGL on
+// Mesa's software rasteriser with no display.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct WindowEvent {
+    enum class Type {
+        Quit,
+        PointerDown, // mouse button or finger, window pixels with y down
+        PointerMove,
+        PointerUp,
+        Back,      // Escape, Backspace, the Android back key
+        FocusLost, // the window lost keyboard focus
+        FocusGained,
+        Minimized,
+        Restored,
+        Resized, // width/height hold the new drawable size in pixels
+        KeyYes,  // Y or Enter: answers a confirm overlay
+        KeyNo,   // N: answers a confirm overlay
+    };
+    Type type = Type::Quit;
+    int pointerId = 0; // 0 for the mouse, 1 + finger index for touches
+    float xPixels = 0.f;
+    float yPixels = 0.f;
+    int widthPixels = 0;
+    int heightPixels = 0;
+};
+
+class SdlWindow {
+public:
+    struct Options {
+        int widthPixels = 960;
+        int heightPixels = 640;
+        bool headless = false; // the offscreen driver, no visible window
+        bool vsync = true;
+        std::string title = "Varnetide";
+    };
+
+    // Opens the window and makes its GLES 2 context current. nullptr (with `error`) when SDL or GL
+    // cannot be started, e.g. no display or no EGL.
+    static std::unique_ptr<SdlWindow> create(const Options& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Next pending event; false when there is none.
+    bool pollEvent(WindowEvent& out);
+    void swapBuffers();
+    int getDrawableWidthPixels() const;
+    int getDrawableHeightPixels() const;
+    bool isHeadless() const { return options_.headless; }
+
+    // Throws the GL context away and makes a new one, as Android does with the surface when the app
+    // returns; the caller must rebuild every GL object afterwards.
+    bool recreateContext(std::string& error);
+
+    // Monotonic time for the host's frame clock (the only clock the game sees is the director's dt).
+    static double nowSeconds();
+
+private:
+    SdlWindow() = default;
+    bool makeContext(std::string& error);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Options options_;
+};
+
+} // namespace engine
