@@ -1,0 +1,60 @@
+// The shared store of textures loaded from asset files, keyed by the asset path the game names.
+// Scenes load atlases through it (directly or via the sprite-frame cache); the host calls
+// `reloadAllTextures()` after the GL context was lost. A missing or undecodable picture is logged
+// once with its path and answered with a visible magenta placeholder, so the game goes on.
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Texture2D.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+
+    // The texture for `relPath` (loaded through FileUtils on first use). Never nullptr: a missing or
+    // broken file gives the placeholder (check `isPlaceholder()`), which is not cached, so a file
+    // that appears later still loads.
+    Texture2D* addImage(const std::string& relPath);
+    // Adopts an already decoded picture under `key` (replacing what was there).
+    Texture2D* addImage(Image image, const std::string& key);
+    // The cached texture, or nullptr; loads nothing.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    bool hasTexture(const std::string& key) const { return getTextureForKey(key) != nullptr; }
+
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // Drops every texture that only the cache still holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+
+    // Decodes every cached texture again from its file and forgets the renderer handles, which died
+    // with the old context. A file that no longer decodes keeps the pixels already in memory.
+    // Returns how many textures were read back from their files.
+    size_t reloadAllTextures();
+
+    // The shared stand-in for missing pictures: 16 x 16 opaque magenta.
+    Texture2D* getPlaceholderTexture();
+
+    size_t getTextureCount() const { return textures_.size(); }
+    std::vector<std::string> getKeys() const;
+
+    // Content scale given to textures loaded from now on (the director's content scale factor).
+    // <= 0 means Texture2D's default.
+    void setContentScale(float scale) { contentScale_ = scale; }
+
+private:
+    TextureCache() = default;
+    bool decodeFile(const std::string& relPath, Image& out) const;
+
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+    RefPtr<Texture2D> placeholder_;
+    float contentScale_ = 0.f;
+};
+
+} // namespace engine

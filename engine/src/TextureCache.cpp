@@ -1,0 +1,117 @@
+#include "engine/TextureCache.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+bool TextureCache::decodeFile(const std::string& relPath, Image& out) const {
+    if (!FileUtils::getInstance().isFileExist(relPath)) {
+        logOnce("texture-missing:" + relPath, "texture: missing image \"%s\", showing a placeholder",
+                relPath.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(relPath);
+    std::string error;
+    ImageDecodeOptions options;
+    options.pvrHavePremultipliedAlpha = Texture2D::getPVRImagesHavePremultipliedAlpha();
+    if (!ImageDecoder::decode(bytes.data(), bytes.size(), out, error, options)) {
+        logOnce("texture-bad:" + relPath, "texture: cannot decode \"%s\": %s", relPath.c_str(),
+                error.c_str());
+        return false;
+    }
+    return true;
+}
+
+Texture2D* TextureCache::addImage(const std::string& relPath) {
+    if (Texture2D* cached = getTextureForKey(relPath))
+        return cached;
+    Image image;
+    if (!decodeFile(relPath, image))
+        return getPlaceholderTexture();
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), relPath, contentScale_);
+    if (!texture)
+        return getPlaceholderTexture();
+    textures_[relPath] = RefPtr<Texture2D>(texture);
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(Image image, const std::string& key) {
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), "", contentScale_);
+    if (!texture)
+        return nullptr;
+    textures_[key] = RefPtr<Texture2D>(texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture)
+        return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() == texture)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+size_t TextureCache::reloadAllTextures() {
+    size_t reloaded = 0;
+    for (auto& entry : textures_) {
+        Texture2D* texture = entry.second.get();
+        texture->invalidateRendererHandle();
+        if (texture->getPath().empty())
+            continue;
+        Image image;
+        if (decodeFile(texture->getPath(), image) && texture->replaceImage(std::move(image)))
+            ++reloaded;
+    }
+    if (placeholder_)
+        placeholder_->invalidateRendererHandle();
+    return reloaded;
+}
+
+Texture2D* TextureCache::getPlaceholderTexture() {
+    if (!placeholder_) {
+        placeholder_.reset(Texture2D::createWithImage(Image::solid(16, 16, 255, 0, 255, 255), "", 1.f));
+        placeholder_->setPlaceholder(true);
+    }
+    return placeholder_.get();
+}
+
+std::vector<std::string> TextureCache::getKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(textures_.size());
+    for (const auto& entry : textures_)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+} // namespace engine
