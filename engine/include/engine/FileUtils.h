@@ -39,6 +39,12 @@ public:
     // (tools and the host's own files only; never for paths taken from asset contents).
     static bool readAbsolute(const std::string& path, std::vector<uint8_t>& out);
 
+    // Reads `relPath` below an explicit root folder, with the same refusal of absolute paths and
+    // "..": lets tools and tests read a folder of assets that is not the game's resource root.
+    // Returns false (nothing logged) when the path is refused or the file cannot be read.
+    static bool readUnderRoot(const std::string& rootDir, const std::string& relPath,
+                              std::vector<uint8_t>& out);
+
     // Joins a folder and a relative path the way asset references inside files are resolved
     // ("maps/a.tmx" + "../tiles/t.tsx" -> "tiles/t.tsx"); returns "" when the result would leave
     // the root.
@@ -46,6 +52,7 @@ public:
 
 private:
     FileUtils() = default;
+    std::string findPath(const std::string& relPath) const;
     std::string root_ = ".";
     std::vector<std::string> searchPaths_;
 };

@@ -37,15 +37,22 @@ public:
     // Drops what is in memory and forgets the location (tests only).
     void resetForTests();
 
-private:
-    SettingsStore() = default;
     struct Entry {
         bool isBool = false;
         int value = 0;
     };
+    // The file format, exposed for the fuzzer and tests: `parse` returns "" on success or what is
+    // wrong ("line N: ..."); `serialize` is what `flush` writes.
+    static std::string serialize(const std::map<std::string, Entry>& entries);
+    static std::string parse(const std::string& text, std::map<std::string, Entry>& entries);
+
+private:
+    SettingsStore() = default;
     void ensureLoaded();
+
     std::string dir_;
     bool loaded_ = false;
+    bool writeBlocked_ = false; // a bad file could not be moved aside: never write over it
     std::map<std::string, Entry> entries_;
 };
 

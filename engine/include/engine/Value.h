@@ -16,15 +16,53 @@ public:
     using Array = std::vector<Value>;
 
     Value() = default;
-    static Value makeDict() { Value v; v.type_ = Type::Dict; return v; }
-    static Value makeArray() { Value v; v.type_ = Type::Array; return v; }
-    static Value makeString(std::string s) { Value v; v.type_ = Type::String; v.str_ = std::move(s); return v; }
-    static Value makeInteger(int64_t i) { Value v; v.type_ = Type::Integer; v.int_ = i; return v; }
-    static Value makeReal(double d) { Value v; v.type_ = Type::Real; v.real_ = d; return v; }
-    static Value makeBoolean(bool b) { Value v; v.type_ = Type::Boolean; v.int_ = b ? 1 : 0; return v; }
-    static Value makeData(std::vector<uint8_t> bytes) { Value v; v.type_ = Type::Data; v.data_ = std::move(bytes); return v; }
+    static Value makeDict() {
+        Value v;
+        v.type_ = Type::Dict;
+        return v;
+    }
+    static Value makeArray() {
+        Value v;
+        v.type_ = Type::Array;
+        return v;
+    }
+    static Value makeString(std::string s) {
+        Value v;
+        v.type_ = Type::String;
+        v.str_ = std::move(s);
+        return v;
+    }
+    static Value makeInteger(int64_t i) {
+        Value v;
+        v.type_ = Type::Integer;
+        v.int_ = i;
+        return v;
+    }
+    static Value makeReal(double d) {
+        Value v;
+        v.type_ = Type::Real;
+        v.real_ = d;
+        return v;
+    }
+    static Value makeBoolean(bool b) {
+        Value v;
+        v.type_ = Type::Boolean;
+        v.int_ = b ? 1 : 0;
+        return v;
+    }
+    static Value makeData(std::vector<uint8_t> bytes) {
+        Value v;
+        v.type_ = Type::Data;
+        v.data_ = std::move(bytes);
+        return v;
+    }
     // A date keeps its ISO 8601 text as written ("2011-12-10T09:16:49Z").
-    static Value makeDate(std::string iso) { Value v; v.type_ = Type::Date; v.str_ = std::move(iso); return v; }
+    static Value makeDate(std::string iso) {
+        Value v;
+        v.type_ = Type::Date;
+        v.str_ = std::move(iso);
+        return v;
+    }
 
     Type type() const { return type_; }
     bool isNone() const { return type_ == Type::None; }
@@ -42,6 +80,7 @@ public:
     const std::vector<uint8_t>& asData() const { return data_; }
 
     // Dict access. `get` returns a shared None value when the key is missing or this is no dict.
+    // The mutable `dict()` / `array()` turn a value of another type into an empty one first.
     const Dict& dict() const;
     Dict& dict();
     const Value& get(const std::string& key) const;

@@ -1,0 +1,247 @@
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::SettingsStore;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store().resetForTests();
+        lines_.clear();
+        engine::resetLogOnce();
+        engine::setLogSink([this](const std::string& line) { lines_.push_back(line); });
+    }
+    void TearDown() override {
+        engine::setLogSink(nullptr);
+        store().resetForTests();
+    }
+    static SettingsStore& store() { return SettingsStore::getInstance(); }
+    // Forgets what is in memory and reads the folder again, as a new launch would.
+    void relaunch() {
+        store().resetForTests();
+        store().setLocation(dir_.path());
+    }
+
+    testsupport::TempDir dir_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveAFlushAndARelaunch) {
+    store().setLocation(dir_.path());
+    EXPECT_EQ(store().getIntegerForKey("UserLevel", 1), 1);
+    EXPECT_TRUE(store().getBoolForKey("OPTION_00", true));
+    store().setIntegerForKey("characteristic_01_03", 4);
+    store().setIntegerForKey("total_coin_cnt", -2147483647 - 1);
+    store().setIntegerForKey("purchasedItemCnt_05", 2147483647);
+    store().setBoolForKey("OPTION_00", false);
+    store().setBoolForKey("chapter_2_open", true);
+    ASSERT_TRUE(store().flush());
+    relaunch();
+    EXPECT_EQ(store().getIntegerForKey("characteristic_01_03", 1), 4);
+    EXPECT_EQ(store().getIntegerForKey("total_coin_cnt"), -2147483647 - 1);
+    EXPECT_EQ(store().getIntegerForKey("purchasedItemCnt_05"), 2147483647);
+    EXPECT_FALSE(store().getBoolForKey("OPTION_00", true));
+    EXPECT_TRUE(store().getBoolForKey("chapter_2_open"));
+    EXPECT_FALSE(store().hasKey("UserLevel"));
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(SettingsStoreTest, TheFileIsVersionedTextAPersonCanRead) {
+    store().setLocation(dir_.path());
+    store().setIntegerForKey("UserExp", 120);
+    store().setBoolForKey("pet_1_open", true);
+    store().setIntegerForKey("odd key=#%", 1);
+    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(readFile(dir_.file("settings.txt")), "varnetide-settings 1\n"
+                                                   "UserExp = int 120\n"
+                                                   "odd%20key%3D%23%25 = int 1\n"
+                                                   "pet_1_open = bool true\n"
+                                                   "end\n");
+    relaunch();
+    EXPECT_EQ(store().getIntegerForKey("odd key=#%"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("settings.txt.tmp")));
+}
+
+TEST_F(SettingsStoreTest, CorruptFilesAreMovedAsideNeverOverwrittenAndDefaultsUsed) {
+    const std::vector<std::string> corrupt = {
+        "",
+        "garbage\n",
+        "varnetide-settings 2\nend\n",
+        "varnetide-settings 1\nUserLevel = int 5\n",                // cut before its end line
+        "varnetide-settings 1\nUserLevel = int 5\nend",             // last line unterminated
+        "varnetide-settings 1\nUserLevel = int 99999999999\nend\n", // does not fit 32 bits
+        "varnetide-settings 1\nUserLevel = float 5\nend\n",
+        "varnetide-settings 1\nOPTION_00 = bool maybe\nend\n",
+        "varnetide-settings 1\nbad%2 = int 1\nend\n",
+        "varnetide-settings 1\nend\nUserLevel = int 5\n",
+    };
+    for (size_t i = 0; i < corrupt.size(); ++i) {
+        SCOPED_TRACE(corrupt[i]);
+        std::ofstream(dir_.file("settings.txt"), std::ios::binary) << corrupt[i];
+        lines_.clear();
+        relaunch();
+        EXPECT_EQ(store().getIntegerForKey("UserLevel", 1), 1);
+        std::string moved = dir_.file("settings.txt.corrupt-" + std::to_string(i + 1));
+        ASSERT_TRUE(std::filesystem::exists(moved));
+        EXPECT_EQ(readFile(moved), corrupt[i]);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].find("corrupt-" + std::to_string(i + 1)), std::string::npos) << lines_[0];
+        // A new flush writes a fresh record and leaves every moved file as it was.
+        store().setIntegerForKey("UserLevel", 3);
+        ASSERT_TRUE(store().flush());
+        EXPECT_EQ(readFile(moved), corrupt[i]);
+    }
+    relaunch();
+    EXPECT_EQ(store().getIntegerForKey("UserLevel"), 3);
+}
+
+TEST_F(SettingsStoreTest, CommentsBlankLinesAndCrlfInAHandEditedFileAreAccepted) {
+    std::ofstream(dir_.file("settings.txt"), std::ios::binary)
+        << "varnetide-settings 1\r\n# edited by hand\r\n\r\nUserLevel = int 7\r\nOPTION_01 = bool "
+           "false\r\nend\r\n";
+    relaunch();
+    EXPECT_EQ(store().getIntegerForKey("UserLevel"), 7);
+    EXPECT_FALSE(store().getBoolForKey("OPTION_01", true));
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(SettingsStoreTest, AFailedFlushReturnsFalseLogsAndKeepsTheOldFile) {
+    store().setLocation(dir_.path());
+    store().setIntegerForKey("UserLevel", 2);
+    ASSERT_TRUE(store().flush());
+    std::string before = readFile(dir_.file("settings.txt"));
+    // A folder where the temporary file should go makes the write fail without needing permissions.
+    std::filesystem::create_directory(dir_.file("settings.txt.tmp"));
+    std::filesystem::create_directory(dir_.file("settings.txt.tmp/x"));
+    store().setIntegerForKey("UserLevel", 3);
+    lines_.clear();
+    EXPECT_FALSE(store().flush());
+    EXPECT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(readFile(dir_.file("settings.txt")), before);
+}
+
+TEST_F(SettingsStoreTest, LocationComesFromTheEnvironmentWhenTheHostSetsNone) {
+    std::string saved = std::getenv("VARNETIDE_SAVE_DIR") ? std::getenv("VARNETIDE_SAVE_DIR") : "";
+    bool had = std::getenv("VARNETIDE_SAVE_DIR") != nullptr;
+    ::setenv("VARNETIDE_SAVE_DIR", dir_.file("nested/save").c_str(), 1);
+    store().resetForTests();
+    EXPECT_EQ(store().getFilePath(), dir_.file("nested/save/settings.txt"));
+    store().setIntegerForKey("UserExp", 9);
+    EXPECT_TRUE(store().flush()); // creates the missing folders
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("nested/save/settings.txt")));
+
+    ::unsetenv("VARNETIDE_SAVE_DIR");
+    std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    bool hadXdg = std::getenv("XDG_DATA_HOME") != nullptr;
+    ::setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+    store().resetForTests();
+    EXPECT_EQ(store().getLocation(), dir_.file("varnetide"));
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    store().resetForTests();
+    EXPECT_EQ(store().getLocation(), std::string(std::getenv("HOME")) + "/.local/share/varnetide");
+
+    if (hadXdg)
+        ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    if (had)
+        ::setenv("VARNETIDE_SAVE_DIR", saved.c_str(), 1);
+}
+
+// The child writes a numbered record and reports each number on the pipe once its flush returned.
+[[noreturn]] void writeRecordsForever(const std::string& dir, int reportFd) {
+    SettingsStore& s = SettingsStore::getInstance();
+    s.resetForTests();
+    s.setLocation(dir);
+    for (int n = s.getIntegerForKey("record", 0) + 1;; ++n) {
+        s.setIntegerForKey("record", n);
+        for (int k = 0; k < 12; ++k)
+            s.setIntegerForKey("copy_" + std::to_string(k), n);
+        s.setBoolForKey("odd", n % 2 == 1);
+        if (!s.flush())
+            _exit(3);
+        if (::write(reportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n))
+            _exit(4);
+    }
+}
+
+TEST_F(SettingsStoreTest, KilledMidFlushTheFileHoldsTheLastFlushedRecordOrTheOneUnderWay) {
+    constexpr int kKills = 220;
+    std::mt19937 rng(20240611);
+    int lastVerified = 0;
+    int landedOnNewer = 0;
+    for (int round = 0; round < kKills; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            engine::setLogSink(nullptr);
+            writeRecordsForever(dir_.path(), fds[1]);
+        }
+        ::close(fds[1]);
+        // Let the child get a random number of flushes done, then kill it at a random point of
+        // the next one (or while it is still loading, when no flush is awaited).
+        int lastReported = lastVerified;
+        int awaited = static_cast<int>(rng() % 4);
+        for (int i = 0; i < awaited; ++i) {
+            int n = 0;
+            ASSERT_EQ(::read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+            lastReported = n;
+        }
+        for (volatile unsigned spin = rng() % 3000000; spin > 0; --spin) {
+        }
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        int n = 0;
+        while (::read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n))
+            lastReported = n;
+        ::close(fds[0]);
+
+        lines_.clear();
+        relaunch();
+        ASSERT_TRUE(lines_.empty()) << "round " << round << ": " << lines_[0];
+        int record = store().getIntegerForKey("record", 0);
+        ASSERT_TRUE(record == lastReported || record == lastReported + 1)
+            << "round " << round << ": file holds " << record << ", last flush returned " << lastReported;
+        for (int k = 0; k < 12; ++k)
+            ASSERT_EQ(store().getIntegerForKey("copy_" + std::to_string(k), 0), record);
+        ASSERT_EQ(store().getBoolForKey("odd", false), record % 2 == 1);
+        landedOnNewer += record == lastReported + 1 ? 1 : 0;
+        lastVerified = record;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
+    std::printf("[ crash ] %d kills, last record %d, %d kills landed after the flush had written\n", kKills,
+                lastVerified, landedOnNewer);
+}
+
+} // namespace
