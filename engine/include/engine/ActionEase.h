@@ -1,0 +1,48 @@
+// Easing wrappers: they run an interval action with its progress bent by a power curve.
+// EaseIn starts slow (t^rate), EaseOut ends slow (t^(1/rate)), EaseInOut does both.
+#pragma once
+
+#include "engine/Action.h"
+
+namespace engine {
+
+class ActionEase : public ActionInterval {
+public:
+    bool init(ActionInterval* inner, float rate);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    ActionInterval* getInnerAction() const { return inner_; }
+    ~ActionEase() override;
+
+protected:
+    virtual float ease(float t) const = 0;
+    ActionInterval* inner_ = nullptr;
+    float rate_ = 1.f;
+};
+
+class EaseIn : public ActionEase {
+public:
+    static EaseIn* create(ActionInterval* inner, float rate);
+
+protected:
+    float ease(float t) const override;
+};
+
+class EaseOut : public ActionEase {
+public:
+    static EaseOut* create(ActionInterval* inner, float rate);
+
+protected:
+    float ease(float t) const override;
+};
+
+class EaseInOut : public ActionEase {
+public:
+    static EaseInOut* create(ActionInterval* inner, float rate);
+
+protected:
+    float ease(float t) const override;
+};
+
+} // namespace engine

@@ -1,0 +1,83 @@
+// Per-frame updates and interval timers of every target (nodes, mostly). Owned by the director,
+// which calls update(dt) once per step; nodes schedule through Node::schedule* and never hold the
+// scheduler themselves.
+//
+// Within one update: first every per-frame update, by priority (lower first) then by the order
+// they were scheduled; then every interval timer, in the order they were scheduled.
+// Timers and updates scheduled during an update start counting on the next one.
+// An interval timer fires on the first update at which at least its interval has passed since its
+// last call (its delay since scheduling for the first call), at most once per update, and receives
+// the seconds elapsed since its last call. A zero or negative interval fires on every update.
+// Targets are not retained, but each is kept alive while its call-back runs; a target that dies
+// must (and nodes do) unschedule everything first.
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Selectors.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // `repeat` extra calls after the first (kRepeatForever from Node.h: until unscheduled).
+    void scheduleSelector(Ref* target, SEL_SCHEDULE selector, float intervalSeconds, unsigned repeat,
+                          float delaySeconds, bool paused);
+    void scheduleFunction(Ref* target, const std::string& key, std::function<void(float)> callback,
+                          float intervalSeconds, unsigned repeat, float delaySeconds, bool paused);
+    void unscheduleSelector(Ref* target, SEL_SCHEDULE selector);
+    void unscheduleFunction(Ref* target, const std::string& key);
+    bool isSelectorScheduled(const Ref* target, SEL_SCHEDULE selector) const;
+    bool isFunctionScheduled(const Ref* target, const std::string& key) const;
+
+    // `target->*update(dt)` every frame. Scheduling again changes the priority.
+    void scheduleUpdate(Ref* target, SEL_SCHEDULE update, int priority, bool paused);
+    void unscheduleUpdate(Ref* target);
+    bool isUpdateScheduled(const Ref* target) const;
+
+    void unscheduleAllForTarget(Ref* target);
+    void unscheduleAll();
+
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(const Ref* target) const;
+
+    void update(float dtSeconds);
+
+    // Number of live timers (updates not counted), for tests and diagnostics.
+    size_t timerCount() const;
+
+private:
+    struct Timer;
+    struct TargetTimers;
+    struct UpdateEntry;
+    TargetTimers* entryFor(Ref* target, bool create, bool paused);
+    Timer* findTimer(TargetTimers* entry, SEL_SCHEDULE selector, const std::string* key) const;
+    void addTimer(Ref* target, SEL_SCHEDULE selector, const std::string* key, std::function<void(float)> fn,
+                  float intervalSeconds, unsigned repeat, float delaySeconds, bool paused);
+    void runTimers(float dtSeconds);
+    void runUpdates(float dtSeconds);
+    void sweep();
+
+    std::vector<std::unique_ptr<TargetTimers>> targets_;
+    std::unordered_map<const Ref*, TargetTimers*> byTarget_;
+    std::vector<UpdateEntry> updates_;
+    uint64_t pass_ = 1;
+    uint64_t nextOrder_ = 0;
+    bool inUpdate_ = false;
+    bool needsSweep_ = false;
+    bool updatesDirty_ = false;
+};
+
+} // namespace engine
