@@ -1,6 +1,15 @@
 #include "App/AppDelegate.h"
 
+#include "App/ExternMgr.h"
+#include "App/FirstSceneStandIn.h"
 #include "App/GameCommon.h"
+#include "App/GameSoundMgr.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -39,6 +48,7 @@ void AppDelegate::clearLaunchSeed() {
 AppDelegate::LaunchGeometry AppDelegate::computeLaunchGeometry(engine::Size framePixels) {
     LaunchGeometry g;
     const float w = framePixels.width;
+    // A host that reports no height gets the small-screen layout rather than a division by zero.
     const float h = framePixels.height > 0.f ? framePixels.height : kDesignHeightPoints;
     const float ratio = w / h;
     g.isNarrowScreen = ratio < kNarrowRatio;
@@ -57,25 +67,61 @@ AppDelegate::LaunchGeometry AppDelegate::computeLaunchGeometry(engine::Size fram
 }
 
 void AppDelegate::nativeInit(int widthPx, int heightPx) {
-    // TODO(app): drive the director once it exists.
     if (!gApp) {
+        engine::Director::getInstance().setFrameSize(
+            engine::Size(static_cast<float>(widthPx), static_cast<float>(heightPx)));
         gApp.reset(new AppDelegate());
-        GameCommon::getInstance()->frameSize =
-            engine::Size(static_cast<float>(widthPx), static_cast<float>(heightPx));
         gApp->applicationDidFinishLaunching();
+        return;
     }
+    // The GL surface was re-created (the app came back): every texture must be uploaded again.
+    engine::TextureCache::getInstance().reloadAllTextures();
+    engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::getInstance();
     GameCommon* common = GameCommon::getInstance();
-    LaunchGeometry g = computeLaunchGeometry(common->frameSize);
+    engine::Texture2D::setPVRImagesHavePremultipliedAlpha(true);
+
+    const engine::Size frame = director.getFrameSize();
+    const LaunchGeometry g = computeLaunchGeometry(frame);
     common->setDesignSize(g.designSizePoints);
-    common->isHd = common->isHd || g.isHd;
-    common->isNarrowScreen = common->isNarrowScreen || g.isNarrowScreen;
+    common->frameSize = frame;
+    if (g.isHd) {
+        engine::FileUtils::getInstance().setSearchPaths({"hd"});
+        common->isHd = true;
+        director.setContentScaleFactor(g.contentScale);
+    }
+    if (g.isNarrowScreen)
+        common->isNarrowScreen = true;
+    director.setDesignResolutionSize(g.designSizePoints.width, g.designSizePoints.height,
+                                     g.policy == FitPolicy::NoBorder ? engine::ResolutionPolicy::NoBorder
+                                                                     : engine::ResolutionPolicy::FixedHeight);
+    common->setVisibleRect();
+    director.setAnimationInterval(1.0 / 60.0);
+
     srand48(gLaunchSeed ? *gLaunchSeed : static_cast<long>(std::time(nullptr)));
+
+    director.runWithScene(FirstSceneStandIn::scene());
+    ExternMgr::getInstance()->loadAd();
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() {}
+void AppDelegate::applicationDidEnterBackground() {
+    // TODO(app): the run scene's pause menu (curSceneLayer->pauseClicked) once JSceneLayer exists.
+    engine::Director::getInstance().stopAnimation();
+    GameSoundMgr::getInstance()->stopBackground();
+    engine::AudioEngine::getInstance().backend().pauseAllEffects();
+}
 
-void AppDelegate::applicationWillEnterForeground() {}
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+    // The scene's track starts again from its beginning rather than resuming.
+    GameCommon::getInstance()->playBg();
+    engine::AudioEngine::getInstance().backend().resumeAllEffects();
+}
+
+void AppDelegate::endDirector() {
+    engine::Director::getInstance().end();
+}

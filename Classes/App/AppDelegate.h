@@ -44,6 +44,8 @@ public:
     static void applicationDidEnterBackground();
     // The director runs again, the scene's track restarts from its beginning, effects resume.
     static void applicationWillEnterForeground();
+    // The headband build's host ends the game through this.
+    static void endDirector();
 
     ~AppDelegate();
 

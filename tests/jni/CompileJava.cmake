@@ -1,0 +1,15 @@
+# Compiles the JVM test's Java sources: the stand-in host class into CLASSES/host and the test
+# classes into CLASSES/test, so a check can run with or without the host class on its class path.
+file(REMOVE_RECURSE ${CLASSES})
+file(GLOB tests ${SOURCES}/java/jnitest/*.java)
+foreach(step host test)
+  if(step STREQUAL "host")
+    set(args -d ${CLASSES}/host ${SOURCES}/java/com/moldevik/Varnetide/Varnetide.java)
+  else()
+    set(args -cp ${CLASSES}/host -d ${CLASSES}/test ${tests})
+  endif()
+  execute_process(COMMAND ${JAVAC} -Xlint:all -Werror ${args} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "javac failed for the ${step} classes")
+  endif()
+endforeach()
