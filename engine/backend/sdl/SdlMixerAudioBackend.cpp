@@ -1,0 +1,206 @@
+#include "sdl/SdlMixerAudioBackend.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr int kChannels = 32; // the game never has more than a handful of effects at once
+constexpr int kSampleRateHz = 44100;
+constexpr int kChunkFrames = 1024;
+
+int toMixVolume(float volume) {
+    return int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+} // namespace
+
+SdlMixerAudioBackend::SdlMixerAudioBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logOnce("sdl-audio-init", "audio: SDL audio unavailable (%s); sound is off", SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+        if (Mix_OpenAudio(kSampleRateHz, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
+            logOnce("sdl-audio-open", "audio: cannot open the audio device (%s); sound is off",
+                    Mix_GetError());
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        openedDevice_ = true;
+    }
+    Mix_AllocateChannels(kChannels);
+    channelHandles_.assign(kChannels, 0);
+    open_ = true;
+}
+
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    if (!open_)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& c : chunks_)
+        Mix_FreeChunk(c.second);
+    for (auto& m : music_)
+        Mix_FreeMusic(m.second);
+    if (openedDevice_)
+        Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMixerAudioBackend::chunkFor(const std::string& path) {
+    if (!open_)
+        return nullptr;
+    auto it = chunks_.find(path);
+    if (it != chunks_.end())
+        return it->second;
+    const std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    Mix_Chunk* chunk = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+    if (!chunk) {
+        logOnce("sound-missing:" + path, "audio: cannot load sound \"%s\" (%s), nothing plays", path.c_str(),
+                full.empty() ? "not found" : Mix_GetError());
+        return nullptr;
+    }
+    chunks_[path] = chunk;
+    return chunk;
+}
+
+Mix_Music* SdlMixerAudioBackend::musicFor(const std::string& path) {
+    if (!open_)
+        return nullptr;
+    auto it = music_.find(path);
+    if (it != music_.end())
+        return it->second;
+    const std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    Mix_Music* music = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
+    if (!music) {
+        logOnce("sound-missing:" + path, "audio: cannot load music \"%s\" (%s), nothing plays", path.c_str(),
+                full.empty() ? "not found" : Mix_GetError());
+        return nullptr;
+    }
+    music_[path] = music;
+    return music;
+}
+
+void SdlMixerAudioBackend::preloadEffect(const std::string& path) {
+    chunkFor(path);
+}
+
+unsigned SdlMixerAudioBackend::playEffect(const std::string& path, bool loop) {
+    Mix_Chunk* chunk = chunkFor(path);
+    if (!chunk)
+        return 0;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= int(channelHandles_.size())) {
+        logOnce("sound-channels", "audio: no free mixer channel; an effect was dropped");
+        return 0;
+    }
+    Mix_Volume(channel, toMixVolume(effectsVolume_));
+    const unsigned handle = nextHandle_++;
+    channelHandles_[size_t(channel)] = handle;
+    return handle;
+}
+
+int SdlMixerAudioBackend::channelOf(unsigned handle) const {
+    if (handle == 0)
+        return -1;
+    for (size_t c = 0; c < channelHandles_.size(); ++c)
+        if (channelHandles_[c] == handle)
+            return int(c);
+    return -1;
+}
+
+void SdlMixerAudioBackend::stopEffect(unsigned handle) {
+    const int channel = channelOf(handle);
+    if (channel >= 0)
+        Mix_HaltChannel(channel);
+}
+
+bool SdlMixerAudioBackend::isEffectPlaying(unsigned handle) const {
+    const int channel = channelOf(handle);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void SdlMixerAudioBackend::stopAllEffects() {
+    if (open_)
+        Mix_HaltChannel(-1);
+}
+
+void SdlMixerAudioBackend::pauseAllEffects() {
+    if (open_)
+        Mix_Pause(-1);
+}
+
+void SdlMixerAudioBackend::resumeAllEffects() {
+    if (open_)
+        Mix_Resume(-1);
+}
+
+void SdlMixerAudioBackend::unloadEffect(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it == chunks_.end())
+        return;
+    // The mixer would read freed samples if a channel still played them.
+    for (int c = 0; c < int(channelHandles_.size()); ++c)
+        if (Mix_GetChunk(c) == it->second)
+            Mix_HaltChannel(c);
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+void SdlMixerAudioBackend::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.f, 1.f);
+    if (open_)
+        Mix_Volume(-1, toMixVolume(effectsVolume_));
+}
+
+void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path) {
+    musicFor(path);
+}
+
+void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
+    Mix_Music* music = musicFor(path);
+    if (!music)
+        return;
+    Mix_VolumeMusic(toMixVolume(musicVolume_));
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0)
+        logOnce("music-play:" + path, "audio: cannot play music \"%s\" (%s)", path.c_str(), Mix_GetError());
+}
+
+void SdlMixerAudioBackend::stopBackgroundMusic() {
+    if (open_)
+        Mix_HaltMusic();
+}
+
+void SdlMixerAudioBackend::pauseBackgroundMusic() {
+    if (open_)
+        Mix_PauseMusic();
+}
+
+void SdlMixerAudioBackend::resumeBackgroundMusic() {
+    if (open_)
+        Mix_ResumeMusic();
+}
+
+bool SdlMixerAudioBackend::isBackgroundMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() != 0;
+}
+
+void SdlMixerAudioBackend::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.f, 1.f);
+    if (open_)
+        Mix_VolumeMusic(toMixVolume(musicVolume_));
+}
+
+} // namespace engine
