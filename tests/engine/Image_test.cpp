@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using engine::Image;
 using engine::ImageDecodeOptions;
 using engine::ImageDecoder;
@@ -209,4 +211,17 @@ TEST(ImageDecoder, BrokenAndLyingFilesFailWithAReason) {
         EXPECT_TRUE(img.empty()) << c.what;
         EXPECT_NE(err.find(c.expectInError), std::string::npos) << c.what << ": got \"" << err << "\"";
     }
+}
+
+TEST(ImageDecoder, EveryFuzzSeedIsAValidPicture) {
+    size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(testpaths::source("fuzz/corpus/pvr_fuzz"))) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(engine::FileUtils::readAbsolute(entry.path().string(), bytes));
+        Image img;
+        std::string err;
+        EXPECT_TRUE(decode(bytes, img, err)) << entry.path().filename() << ": " << err;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0u);
 }
