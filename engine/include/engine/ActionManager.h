@@ -57,7 +57,10 @@ private:
     std::unordered_map<const Node*, Element*> byTarget_;
     std::vector<Action*> startedInPass_;
     std::vector<Action*> toRelease_;
+    std::vector<Action*> releasing_;
+    uint64_t pass_ = 1;
     bool inUpdate_ = false;
+    bool sweeping_ = false;
     bool needsSweep_ = false;
 };
 

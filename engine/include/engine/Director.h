@@ -129,8 +129,9 @@ public:
     ScenesToDraw getScenesToDraw() const;
     void drawFrame();
 
-    // Tests: drops the scenes (with their exit hooks), every timer, action, touch handler, active
-    // touch and purge handler, and restores the default geometry and state; drains the pool.
+    // Tests: drops the scenes (with their exit hooks), every timer, action, touch and key handler
+    // and active touch, and restores the default geometry, clock state and drawer; drains the pool.
+    // Purge handlers stay: the caches that registered them live for the whole process.
     void reset();
 
 private:

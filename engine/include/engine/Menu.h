@@ -27,6 +27,7 @@ public:
     }
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     bool init() override;
+    using Layer::init;
     bool init(const std::vector<MenuItem*>& items);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -48,7 +49,7 @@ public:
 
     // The item under a world-space point, or null (see the hit test above).
     MenuItem* itemForTouch(const Vec2& worldPoint) const;
-    MenuItem* getSelectedItem() const { return selectedItem_; }
+    MenuItem* getSelectedItem() const { return selectedItem_.get(); }
 
     static void appendItem(std::vector<MenuItem*>& list, MenuItem* item) {
         if (item)
@@ -57,7 +58,7 @@ public:
     static void appendItem(std::vector<MenuItem*>&, std::nullptr_t) {}
 
 private:
-    MenuItem* selectedItem_ = nullptr;
+    RefPtr<MenuItem> selectedItem_;
     Touch* trackedTouch_ = nullptr;
     int priority_ = kMenuHandlerPriority;
     bool enabled_ = true;

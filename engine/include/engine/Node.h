@@ -104,6 +104,8 @@ public:
     int getZOrder() const { return zOrder_; }
     // Same as reordering within the parent (or just storing it when there is no parent).
     void setZOrder(int z);
+    // Rank among siblings of equal z-order (larger: added or reordered later, drawn later).
+    uint64_t getOrderOfArrival() const { return arrivalOrder_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // Free slot for the owner; never touched by the engine.

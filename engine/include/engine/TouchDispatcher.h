@@ -12,6 +12,7 @@
 
 #include "engine/Touch.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -62,8 +63,12 @@ private:
     unsigned long long nextRegistration_ = 0;
     int depth_ = 0;
     bool enabled_ = true;
-    std::vector<std::vector<Handler*>> scratch_;
+    std::deque<std::vector<Handler*>> scratch_; // two per nesting level; deque keeps them in place
     std::vector<Touch*> remaining_;
+    // Handler order as of the last touch-down (or change of handlers), reused for moves and ends.
+    std::vector<Handler*> targetedOrder_;
+    std::vector<Handler*> standardOrder_;
+    bool orderDirty_ = true;
 };
 
 } // namespace engine
