@@ -1,0 +1,158 @@
+#include "CommandLine.h"
+
+#include "engine/Language.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace desktop {
+namespace {
+
+bool parseLong(const std::string& text, long& out) {
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return false;
+    out = v;
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || v < 0.0)
+        return false;
+    out = v;
+    return true;
+}
+
+// "WxH" with each side between 16 and 8192 pixels.
+bool parseWindow(const std::string& text, int& w, int& h) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    long lw = 0, lh = 0;
+    if (!parseLong(text.substr(0, x), lw) || !parseLong(text.substr(x + 1), lh))
+        return false;
+    if (lw < 16 || lh < 16 || lw > 8192 || lh > 8192)
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+} // namespace
+
+std::string usageText() {
+    return "usage: varnetide [options]\n"
+           "  --window WxH       surface size in pixels (default 960x640)\n"
+           "  --seconds S        stop after S seconds of game time\n"
+           "  --seed N           random seed of the launch\n"
+           "  --language N       language number (0 English, 1 Chinese, 7 Korean, 8 Japanese) or name\n"
+           "  --headband         run as the headband build\n"
+           "  --save-dir DIR     folder of the settings store\n"
+           "  --assets DIR       asset folder\n"
+           "  --mute             no sound\n"
+           "  --script FILE      scripted input: lines 'at SECONDS COMMAND'\n"
+           "  --store accept|decline  answer of the stand-in store\n"
+           "  --headless         no window; render offscreen at a fixed 1/60 s step\n"
+           "  --demo             the engine demo scene instead of the game\n"
+           "  --demo-page NAME   one page of the demo (sprites, ...)\n";
+}
+
+bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--headband") {
+            out.headband = true;
+        } else if (arg == "--mute") {
+            out.mute = true;
+        } else if (arg == "--demo") {
+            out.demo = true;
+        } else if (arg == "--demo-page") {
+            if (!value(out.demoPage))
+                return false;
+            out.demo = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--window") {
+            if (!value(v))
+                return false;
+            if (!parseWindow(v, out.windowWidthPixels, out.windowHeightPixels)) {
+                error = "--window wants WxH (16..8192 pixels each), got '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(v))
+                return false;
+            if (!parseSeconds(v, s)) {
+                error = "--seconds wants a number of seconds, got '" + v + "'";
+                return false;
+            }
+            out.seconds = s;
+        } else if (arg == "--seed") {
+            long n = 0;
+            if (!value(v))
+                return false;
+            if (!parseLong(v, n)) {
+                error = "--seed wants a whole number, got '" + v + "'";
+                return false;
+            }
+            out.seed = n;
+        } else if (arg == "--language") {
+            if (!value(v))
+                return false;
+            const int code = engine::parseLanguageArgument(v);
+            if (code < 0) {
+                error = "--language wants a language number 0..8 or a name such as ko, got '" + v + "'";
+                return false;
+            }
+            out.language = code;
+        } else if (arg == "--save-dir") {
+            if (!value(out.saveDir))
+                return false;
+        } else if (arg == "--assets") {
+            if (!value(out.assetsDir))
+                return false;
+        } else if (arg == "--script") {
+            if (!value(out.scriptPath))
+                return false;
+        } else if (arg == "--store") {
+            if (!value(v))
+                return false;
+            if (v == "accept")
+                out.store = StoreAnswer::Accept;
+            else if (v == "decline")
+                out.store = StoreAnswer::Decline;
+            else {
+                error = "--store wants accept or decline, got '" + v + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace desktop

@@ -1,0 +1,98 @@
+#include "DesktopOverlay.h"
+
+#include "OverlayText.h"
+
+#include "engine/Director.h"
+
+namespace desktop {
+namespace {
+
+constexpr float kFontPixelPoints = 1.f;
+constexpr float kBoxWidthPoints = 220.f;
+constexpr float kBoxHeightPoints = 90.f;
+constexpr float kButtonWidthPoints = 80.f;
+constexpr float kButtonHeightPoints = 22.f;
+
+void fill(engine::Renderer& r, const engine::Rect& rect, engine::Color4B color) {
+    const engine::Vec2 q[4] = {{rect.getMinX(), rect.getMinY()},
+                               {rect.getMaxX(), rect.getMinY()},
+                               {rect.getMaxX(), rect.getMaxY()},
+                               {rect.getMinX(), rect.getMaxY()}};
+    r.drawSolidQuad(q, color, engine::BlendFunc::alphaNonPremultiplied());
+}
+
+void centredText(engine::Renderer& r, const std::string& text, const engine::Rect& in, float pixel,
+                 engine::Color4B color) {
+    const float w = OverlayText::measureWidth(text, pixel);
+    const float h = OverlayText::kGlyphRows * pixel;
+    OverlayText::draw(r, text, engine::Vec2(in.getMidX() - w * 0.5f, in.getMidY() - h * 0.5f), pixel, color);
+}
+
+engine::Rect visibleRect() {
+    const engine::Director& d = engine::Director::getInstance();
+    return engine::Rect(d.getVisibleOrigin(), d.getVisibleSize());
+}
+
+} // namespace
+
+engine::Rect DesktopOverlay::boxRect() const {
+    const engine::Rect v = visibleRect();
+    return engine::Rect(v.getMidX() - kBoxWidthPoints * 0.5f, v.getMidY() - kBoxHeightPoints * 0.5f,
+                        kBoxWidthPoints, kBoxHeightPoints);
+}
+
+engine::Rect DesktopOverlay::buyButtonRect() const {
+    const engine::Rect b = boxRect();
+    return engine::Rect(b.getMidX() - 10.f - kButtonWidthPoints, b.getMinY() + 12.f, kButtonWidthPoints,
+                        kButtonHeightPoints);
+}
+
+engine::Rect DesktopOverlay::cancelButtonRect() const {
+    const engine::Rect b = boxRect();
+    return engine::Rect(b.getMidX() + 10.f, b.getMinY() + 12.f, kButtonWidthPoints, kButtonHeightPoints);
+}
+
+void DesktopOverlay::pointerDown(engine::Vec2 p) {
+    if (!takesInput())
+        return;
+    if (buyButtonRect().containsPoint(p))
+        answer(true);
+    else if (cancelButtonRect().containsPoint(p))
+        answer(false);
+}
+
+void DesktopOverlay::draw(engine::Renderer& r) {
+    const engine::Rect v = visibleRect();
+    // Notices stack down from the top-left corner of what is visible.
+    float y = v.getMaxY() - 4.f - OverlayText::kGlyphRows * kFontPixelPoints;
+    for (const auto& n : calls_.getNotices()) {
+        const float w = OverlayText::measureWidth(n.text, kFontPixelPoints);
+        fill(r,
+             engine::Rect(v.getMinX() + 2.f, y - 3.f, w + 6.f,
+                          OverlayText::kGlyphRows * kFontPixelPoints + 6.f),
+             engine::Color4B(0, 0, 0, 170));
+        OverlayText::draw(r, n.text, engine::Vec2(v.getMinX() + 5.f, y), kFontPixelPoints,
+                          engine::Color4B(255, 255, 160, 255));
+        y -= OverlayText::kGlyphRows * kFontPixelPoints + 8.f;
+    }
+    auto pending = calls_.getPendingPurchase();
+    if (!pending)
+        return;
+    fill(r, v, engine::Color4B(0, 0, 0, 140));
+    const engine::Rect box = boxRect();
+    fill(r, box, engine::Color4B(240, 240, 240, 255));
+    fill(r,
+         engine::Rect(box.getMinX() + 2.f, box.getMinY() + 2.f, box.size.width - 4.f, box.size.height - 4.f),
+         engine::Color4B(40, 44, 60, 255));
+    centredText(r, "STAND-IN STORE", engine::Rect(box.getMinX(), box.getMaxY() - 26.f, box.size.width, 20.f),
+                2.f, engine::Color4B(255, 230, 120, 255));
+    centredText(r, "BUY STAR PACKAGE " + std::to_string(*pending) + "?",
+                engine::Rect(box.getMinX(), box.getMaxY() - 46.f, box.size.width, 16.f), 1.f,
+                engine::Color4B(255, 255, 255, 255));
+    fill(r, buyButtonRect(), engine::Color4B(40, 150, 80, 255));
+    fill(r, cancelButtonRect(), engine::Color4B(160, 60, 60, 255));
+    centredText(r, "BUY (Y)", buyButtonRect(), 1.f, engine::Color4B(255, 255, 255, 255));
+    centredText(r, "CANCEL (N)", cancelButtonRect(), 1.f, engine::Color4B(255, 255, 255, 255));
+}
+
+} // namespace desktop

@@ -1,0 +1,33 @@
+// What the desktop host draws over the game: the short notices of the ad and Kakao stand-ins and
+// the stand-in store's confirm box with its BUY and CANCEL buttons. Drawn by the scene renderer's
+// overlay hook after the scenes each frame; while the store box is open it takes every touch.
+#pragma once
+
+#include "DesktopHostCalls.h"
+
+#include "engine/Renderer.h"
+
+namespace desktop {
+
+class DesktopOverlay {
+public:
+    explicit DesktopOverlay(DesktopHostCalls& calls) : calls_(calls) {}
+
+    void draw(engine::Renderer& renderer);
+
+    // True while the store box waits for an answer.
+    bool takesInput() const { return calls_.getPendingPurchase().has_value(); }
+    // A touch at a design point: BUY or CANCEL when it lands on one; elsewhere it is swallowed.
+    void pointerDown(engine::Vec2 designPoints);
+    void answer(bool accept) { calls_.answerPurchase(accept); }
+
+    // The buttons of the store box, in design points (valid for the current director geometry).
+    engine::Rect buyButtonRect() const;
+    engine::Rect cancelButtonRect() const;
+
+private:
+    engine::Rect boxRect() const;
+    DesktopHostCalls& calls_;
+};
+
+} // namespace desktop

@@ -1,0 +1,136 @@
+#include "Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+bool toNumber(const std::string& text, double& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+struct Spec {
+    const char* name;
+    ScriptCommand::Type type;
+    enum Args { None, Point, PngPath, JsonPath } args;
+};
+
+constexpr Spec kCommands[] = {
+    {"tap", ScriptCommand::Type::Tap, Spec::Point},
+    {"down", ScriptCommand::Type::Down, Spec::Point},
+    {"move", ScriptCommand::Type::Move, Spec::Point},
+    {"up", ScriptCommand::Type::Up, Spec::Point},
+    {"back", ScriptCommand::Type::Back, Spec::None},
+    {"background", ScriptCommand::Type::Background, Spec::None},
+    {"foreground", ScriptCommand::Type::Foreground, Spec::None},
+    {"screenshot", ScriptCommand::Type::Screenshot, Spec::PngPath},
+    {"dump", ScriptCommand::Type::Dump, Spec::JsonPath},
+    {"quit", ScriptCommand::Type::Quit, Spec::None},
+};
+
+bool parseLine(const std::vector<std::string>& words, ScriptCommand& cmd, std::string& error) {
+    if (words.size() < 3 || words[0] != "at") {
+        error = "expected 'at SECONDS COMMAND'";
+        return false;
+    }
+    if (!toNumber(words[1], cmd.atSeconds) || cmd.atSeconds < 0.0) {
+        error = "bad time '" + words[1] + "'";
+        return false;
+    }
+    const Spec* spec = nullptr;
+    for (const Spec& s : kCommands)
+        if (words[2] == s.name)
+            spec = &s;
+    if (!spec) {
+        error = "unknown command '" + words[2] + "'";
+        return false;
+    }
+    cmd.type = spec->type;
+    const size_t argc = words.size() - 3;
+    switch (spec->args) {
+    case Spec::None:
+        if (argc != 0) {
+            error = words[2] + " takes no arguments";
+            return false;
+        }
+        return true;
+    case Spec::Point: {
+        double x = 0, y = 0;
+        if (argc != 2 || !toNumber(words[3], x) || !toNumber(words[4], y)) {
+            error = words[2] + " wants X Y in design points";
+            return false;
+        }
+        cmd.xPoints = static_cast<float>(x);
+        cmd.yPoints = static_cast<float>(y);
+        return true;
+    }
+    case Spec::PngPath:
+    case Spec::JsonPath: {
+        const char* suffix = spec->args == Spec::PngPath ? ".png" : ".json";
+        if (argc != 1 || !endsWith(words[3], suffix)) {
+            error = words[2] + " wants one FILE" + suffix;
+            return false;
+        }
+        cmd.path = words[3];
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, ScriptError& error) {
+    out.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        std::string message;
+        if (!parseLine(w, cmd, message)) {
+            error.line = lineNo;
+            error.message = message;
+            out.clear();
+            return false;
+        }
+        out.push_back(std::move(cmd));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) {
+        return a.atSeconds < b.atSeconds;
+    });
+    return true;
+}
+
+const ScriptCommand* ScriptPlayer::nextDue(double nowSeconds) {
+    // A small slack so a command at exactly a frame boundary is not held back by rounding.
+    if (next_ < commands_.size() && commands_[next_].atSeconds <= nowSeconds + 1e-9)
+        return &commands_[next_++];
+    return nullptr;
+}
+
+} // namespace desktop

@@ -1,0 +1,49 @@
+// Scripted input for headless and windowed sessions: one command per line, "at SECONDS COMMAND",
+// with taps and drags in design points (origin bottom left), the back key, background/foreground,
+// screenshots, state dumps and quit. The host parses the file before the first frame and plays
+// each command when the game clock reaches its time. Blank lines and lines starting with '#' are
+// skipped; any other malformed line stops the run with its line number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct ScriptCommand {
+    enum class Type { Tap, Down, Move, Up, Back, Background, Foreground, Screenshot, Dump, Quit };
+    Type type = Type::Quit;
+    double atSeconds = 0.0;
+    float xPoints = 0.f;
+    float yPoints = 0.f;
+    std::string path; // screenshot / dump target
+    int line = 0;     // 1-based line in the script
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// Parses a whole script. Commands come back ordered by time (lines with the same time keep their
+// order). False with `error` on the first malformed line.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, ScriptError& error);
+
+// Plays commands in order as game time passes.
+class ScriptPlayer {
+public:
+    void load(std::vector<ScriptCommand> commands) {
+        commands_ = std::move(commands);
+        next_ = 0;
+    }
+    // The next command due at `nowSeconds`, or nullptr when none is due yet.
+    const ScriptCommand* nextDue(double nowSeconds);
+    bool finished() const { return next_ >= commands_.size(); }
+    bool empty() const { return commands_.empty(); }
+
+private:
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+};
+
+} // namespace desktop

@@ -1,0 +1,62 @@
+// Command-line options of the desktop host: values, defaults and refusals.
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool parse(std::vector<const char*> args, desktop::DesktopOptions& out, std::string& error) {
+    args.insert(args.begin(), "varnetide");
+    return desktop::parseCommandLine(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+    desktop::DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--window", "800x480",    "--seconds",  "2.5",    "--seed",     "42",          "--language",
+               "7",        "--headband", "--save-dir", "/tmp/s", "--assets",   "/tmp/a",      "--mute",
+               "--script", "s.txt",      "--store",    "accept", "--headless", "--demo-page", "sprites"},
+              o, error))
+        << error;
+    EXPECT_EQ(o.windowWidthPixels, 800);
+    EXPECT_EQ(o.windowHeightPixels, 480);
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_EQ(*o.seed, 42);
+    EXPECT_EQ(*o.language, 7);
+    EXPECT_TRUE(o.headband);
+    EXPECT_EQ(o.saveDir, "/tmp/s");
+    EXPECT_EQ(o.assetsDir, "/tmp/a");
+    EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.scriptPath, "s.txt");
+    EXPECT_EQ(o.store, desktop::StoreAnswer::Accept);
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.demo);
+}
+
+TEST(CommandLine, DefaultsAreTheAndroidSurfaceAndNoScript) {
+    desktop::DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error));
+    EXPECT_EQ(o.windowWidthPixels, 960);
+    EXPECT_EQ(o.windowHeightPixels, 640);
+    EXPECT_FALSE(o.seconds);
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.store, desktop::StoreAnswer::Ask);
+}
+
+TEST(CommandLine, RefusesBadValues) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--window", "800"},  {"--window", "0x100"}, {"--window", "99999x100"}, {"--seconds", "-1"},
+        {"--seconds", "abc"}, {"--seed", "1.5"},     {"--language", "klingon"}, {"--store", "maybe"},
+        {"--script"},         {"--frobnicate"},
+    };
+    for (const auto& args : cases) {
+        desktop::DesktopOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace

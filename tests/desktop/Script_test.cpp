@@ -1,0 +1,87 @@
+// The input-script language: every command's shape, comments, time ordering, and the line number
+// of the first malformed line.
+#include "Script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using desktop::ScriptCommand;
+using T = ScriptCommand::Type;
+
+TEST(Script, ParsesEveryCommand) {
+    const std::string text = "# a comment\n"
+                             "at 0.5 tap 100 50\n"
+                             "at 1 down 10.5 20\n"
+                             "at 1.25 move 30 20\n"
+                             "at 1.5 up 30 20\n"
+                             "\n"
+                             "at 2 back\n"
+                             "at 3 background\r\n"
+                             "at 4 foreground\n"
+                             "at 5 screenshot out/shot.png\n"
+                             "at 6 dump state.json\n"
+                             "at 7 quit\n";
+    std::vector<ScriptCommand> cmds;
+    desktop::ScriptError error;
+    ASSERT_TRUE(desktop::parseScript(text, cmds, error)) << error.line << ": " << error.message;
+    const T expected[] = {T::Tap,        T::Down,       T::Move,       T::Up,   T::Back,
+                          T::Background, T::Foreground, T::Screenshot, T::Dump, T::Quit};
+    ASSERT_EQ(cmds.size(), std::size(expected));
+    for (size_t i = 0; i < cmds.size(); ++i)
+        EXPECT_EQ(cmds[i].type, expected[i]) << i;
+    EXPECT_DOUBLE_EQ(cmds[0].atSeconds, 0.5);
+    EXPECT_FLOAT_EQ(cmds[0].xPoints, 100.f);
+    EXPECT_FLOAT_EQ(cmds[1].xPoints, 10.5f);
+    EXPECT_EQ(cmds[0].line, 2);
+    EXPECT_EQ(cmds[7].path, "out/shot.png");
+    EXPECT_EQ(cmds[8].path, "state.json");
+}
+
+TEST(Script, MalformedLinesReportTheirNumber) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"at 1 tap 10\n", 1},                  // missing Y
+        {"at 1 quit\nat x back\n", 2},         // bad time
+        {"at -1 quit\n", 1},                   // negative time
+        {"at 1 jump\n", 1},                    // unknown command
+        {"tap 1 2\n", 1},                      // no "at"
+        {"at 1 back now\n", 1},                // extra argument
+        {"\n\nat 1 screenshot shot.jpg\n", 3}, // not a png
+        {"at 1 dump\n", 1},                    // no file
+        {"at 1 tap 1 2\nat 2 tap a 2\n", 2},   // bad number
+        {"at 1 tap 1 2 3\n", 1},               // too many numbers
+        {"at inf quit\n", 1},                  // not finite
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        desktop::ScriptError error;
+        EXPECT_FALSE(desktop::parseScript(c.text, cmds, error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_TRUE(cmds.empty());
+    }
+}
+
+TEST(Script, PlayerHandsOutCommandsInTimeOrderOnlyWhenDue) {
+    std::vector<ScriptCommand> cmds;
+    desktop::ScriptError error;
+    ASSERT_TRUE(desktop::parseScript("at 2 quit\nat 1 back\nat 1 tap 1 1\n", cmds, error));
+    desktop::ScriptPlayer player;
+    player.load(cmds);
+    EXPECT_EQ(player.nextDue(0.5), nullptr);
+    const ScriptCommand* a = player.nextDue(1.0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->type, T::Back); // same time keeps file order
+    const ScriptCommand* b = player.nextDue(1.0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->type, T::Tap);
+    EXPECT_EQ(player.nextDue(1.9), nullptr);
+    ASSERT_NE(player.nextDue(2.0), nullptr);
+    EXPECT_TRUE(player.finished());
+}
+
+} // namespace
