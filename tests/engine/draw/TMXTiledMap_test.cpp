@@ -1,0 +1,101 @@
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/TMXTiledMap.h"
+#include "null/NullRenderer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A 4 x 3 map of 16-pixel tiles over a 2 x 2 tile set; the top row holds tiles 1 and 2, the
+// bottom row tile 4, flipped horizontally in its first cell.
+const char* kMap = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="4" height="3" tilewidth="16" tileheight="16">
+ <properties><property name="speed" type="int" value="3"/></properties>
+ <tileset firstgid="1" name="t" tilewidth="16" tileheight="16" tilecount="4" columns="2">
+  <image source="tiles.png" width="32" height="32"/>
+  <tile id="3"><properties><property name="block" value="1"/></properties></tile>
+ </tileset>
+ <layer name="block" width="4" height="3">
+  <data encoding="csv">1,2,0,0,
+0,0,0,0,
+2147483652,4,0,0</data>
+ </layer>
+ <layer name="deco" width="4" height="3" visible="0">
+  <data encoding="csv">0,0,0,0,0,0,0,0,0,0,0,0</data>
+ </layer>
+</map>)";
+
+class TileMapFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(dir.file("seg.tmx"), kMap);
+        auto png = ImageDecoder::encodePng(Image::solid(32, 32, 10, 200, 30, 255));
+        std::ofstream(dir.file("tiles.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        FileUtils::getInstance().setResourceRoot(dir.path());
+        FileUtils::getInstance().setSearchPaths({});
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(TileMapFixture, LayersLookupsAndPropertiesComeFromTheMap) {
+    TMXTiledMap* map = TMXTiledMap::create("seg.tmx");
+    ASSERT_TRUE(map->isLoaded()) << map->getLoadError();
+    EXPECT_EQ(map->getMapSize(), Size(4, 3));
+    EXPECT_EQ(map->getContentSize(), Size(64, 48));
+    EXPECT_EQ(map->getProperty("speed").asInt(), 3);
+    TMXLayer* block = map->layerNamed("block");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->tileGIDAt(0, 0), 1u);
+    EXPECT_EQ(block->tileGIDAt(0, 2), 4u); // flip bits masked off
+    EXPECT_EQ(map->propertiesForGID(4).get("block").asInt(), 1);
+    EXPECT_EQ(block->getTileQuadCount(), 4u);
+    EXPECT_FALSE(map->layerNamed("deco")->isVisible());
+    EXPECT_EQ(map->layerNamed("nothing"), nullptr);
+    // Row 0 is at the top of the layer.
+    EXPECT_EQ(block->positionAt(1, 0), Vec2(16, 32));
+}
+
+TEST_F(TileMapFixture, DrawsVisibleLayersInOneBatchWithFlippedCoordinates) {
+    TMXTiledMap* map = TMXTiledMap::create("seg.tmx");
+    NullRenderer renderer;
+    FrameSetup setup;
+    setup.windowWidthPixels = 64;
+    setup.windowHeightPixels = 48;
+    setup.viewportPixels = Rect(0, 0, 64, 48);
+    setup.designSizePoints = Size(64, 48);
+    renderer.beginFrame(setup);
+    map->visit(renderer, AffineTransform::identity(), 1.f);
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 1u);
+    auto quads = renderer.allQuads();
+    ASSERT_EQ(quads.size(), 4u);
+    // The flipped tile 4 (bottom-left cell) shows the right half of the tile set's second row mirrored.
+    const RenderQuad& flipped = quads[2];
+    EXPECT_FLOAT_EQ(flipped.corners[BottomLeft].xPoints, 0.f);
+    EXPECT_FLOAT_EQ(flipped.corners[BottomLeft].u, 1.f);
+    EXPECT_FLOAT_EQ(flipped.corners[BottomRight].u, 0.5f);
+}
+
+TEST_F(TileMapFixture, AMissingOrBrokenMapGivesAnEmptyNode) {
+    writeFile(dir.file("bad.tmx"), "<map orientation=\"orthogonal\" width=\"2\"");
+    for (const char* name : {"nothing.tmx", "bad.tmx"}) {
+        TMXTiledMap* map = TMXTiledMap::create(name);
+        ASSERT_NE(map, nullptr) << name;
+        EXPECT_FALSE(map->isLoaded()) << name;
+        EXPECT_FALSE(map->getLoadError().empty()) << name;
+        EXPECT_TRUE(map->getTileLayers().empty()) << name;
+    }
+}
+
+} // namespace
