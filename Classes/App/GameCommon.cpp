@@ -1,5 +1,10 @@
 #include "App/GameCommon.h"
 
+#include "App/GameSoundMgr.h"
+#include "Run/StageMgr.h"
+#include "engine/Director.h"
+#include "engine/Language.h"
+
 #include <cstring>
 
 namespace {
@@ -21,8 +26,7 @@ void GameCommon::releaseInstance() {
 }
 
 GameCommon::GameCommon() {
-    // TODO(app): ask the engine for the device language once its query exists.
-    languageCode = reduceLanguageCode(0);
+    languageCode = reduceLanguageCode(engine::getCurrentLanguage());
 }
 
 int GameCommon::reduceLanguageCode(int engineLanguage) {
@@ -70,9 +74,19 @@ void GameCommon::setDesignSize(engine::Size sizePoints) {
 }
 
 void GameCommon::setVisibleRect() {
-    // TODO(app): copy the director's visible origin and size once the director exists.
+    const engine::Director& director = engine::Director::getInstance();
+    visibleRect = engine::Rect(director.getVisibleOrigin(), director.getVisibleSize());
 }
 
 void GameCommon::playBg() {
-    // TODO(app): reach GameSoundMgr and StageMgr once they exist.
+    int track = 7;
+    if (curSceneType == SceneType::Game) {
+        // The practice chapter 0 has no track of its own.
+        track = StageMgr::getInstance()->getCurChapter();
+        if (track <= 0)
+            return;
+    } else if (curSceneType == SceneType::Main) {
+        track = 0;
+    }
+    GameSoundMgr::getInstance()->playBackground(track, 1.0f);
 }
