@@ -1,6 +1,8 @@
 // The built language packs: each parses, all four hold the same keys, every text the game asks for
 // is there, and every text's printf conversions take exactly what its caller passes (the table in
 // Progress/TextFormats.h). Texts outside the table must take nothing.
+#include "Progress/GameStringMgr.h"
+#include "Progress/TextFormat.h"
 #include "Progress/TextFormats.h"
 #include "engine/FileUtils.h"
 #include "engine/PlistReader.h"
@@ -24,11 +26,10 @@ struct PackInfo {
 const PackInfo kPacks[] = {{0, "English"}, {1, "Chinese"}, {7, "Korean"}, {8, "Japanese"}};
 
 engine::Value loadPack(int languageCode, std::string& error) {
-    char path[64];
-    std::snprintf(path, sizeof path, "fonts/langPack_%d.plist", languageCode);
+    const std::string path = GameStringMgr::packPath(languageCode);
     std::vector<uint8_t> bytes;
     if (!engine::FileUtils::readUnderRoot(testpaths::assets(), path, bytes)) {
-        error = std::string("cannot read ") + testpaths::assets(path);
+        error = "cannot read " + testpaths::assets(path);
         return engine::Value::makeDict();
     }
     engine::PlistResult result = engine::PlistReader::parse(std::string(bytes.begin(), bytes.end()));
@@ -48,9 +49,7 @@ const engine::Value& pack(int languageCode) {
 }
 
 std::string keyFor(const char* group, int index) {
-    char key[64];
-    std::snprintf(key, sizeof key, "%s_%03d", group, index);
-    return key;
+    return GameStringMgr::makeKey(group, index);
 }
 
 // Splits "group_NNN" into its group and index; false for any other shape.
@@ -166,6 +165,28 @@ TEST_P(LangPack, EveryTextTakesExactlyTheArgumentsItsCallerPasses) {
             spec ? std::vector<TextArg>(spec->args, spec->args + spec->argCount) : std::vector<TextArg>{};
         EXPECT_EQ(describe(*found), describe(expected))
             << GetParam().name << " " << key << ": \"" << value.asString() << "\"";
+    }
+}
+
+// The game hands every text to its checked formatter; each must come out formatted, not refused.
+TEST_P(LangPack, TheGamesFormatterAcceptsEveryText) {
+    const engine::Value& texts = pack(GetParam().languageCode);
+    for (const TextFormatSpec& spec : kTextFormats) {
+        TextFormat::Arg args[kMaxTextArgs] = {};
+        for (int a = 0; a < spec.argCount; ++a) {
+            args[a] = spec.args[a] == TextArg::Int      ? TextFormat::arg(12)
+                      : spec.args[a] == TextArg::Double ? TextFormat::arg(2.5)
+                                                        : TextFormat::arg("1,234");
+        }
+        for (int index = spec.firstIndex; index <= spec.lastIndex; ++index) {
+            const std::string text = texts.get(keyFor(spec.group, index)).asString();
+            const TextFormat::Arg* argList = args;
+            const auto formatted = TextFormat::tryFormat(std::string_view(text), argList, spec.argCount);
+            ASSERT_TRUE(formatted.has_value()) << GetParam().name << " " << keyFor(spec.group, index);
+            if (spec.argCount > 0) {
+                EXPECT_NE(*formatted, text) << GetParam().name << " " << keyFor(spec.group, index);
+            }
+        }
     }
 }
 
