@@ -1,5 +1,6 @@
 #include "engine/SpriteFrameCache.h"
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
@@ -24,6 +25,14 @@ FrameList readList(const std::string& plistPath) {
     return list;
 }
 } // namespace
+
+// A memory warning drops unused frames first, so the textures only they held can go too.
+SpriteFrameCache::SpriteFrameCache() {
+    Director::getInstance().addPurgeHandler([this] {
+        removeUnusedSpriteFrames();
+        TextureCache::getInstance().removeUnusedTextures();
+    });
+}
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
     static SpriteFrameCache cache;

@@ -1,5 +1,7 @@
 #include "engine/Texture2D.h"
 
+#include "engine/Director.h"
+
 #include <utility>
 
 namespace engine {
@@ -8,7 +10,7 @@ namespace {
 // Launch-time settings of the texture system, set once by the launch sequence and the director.
 struct TextureDefaults {
     bool pvrPremultiplied = false;
-    float contentScale = 1.f;
+    float contentScaleOverride = 0.f;
 };
 TextureDefaults& defaults() {
     static TextureDefaults d;
@@ -25,7 +27,7 @@ bool Texture2D::init(Image image, const std::string& sourcePath, float contentSc
         return false;
     image_ = std::move(image);
     path_ = sourcePath;
-    contentScale_ = contentScale > 0.f ? contentScale : defaults().contentScale;
+    contentScale_ = contentScale > 0.f ? contentScale : getDefaultContentScale();
     return true;
 }
 
@@ -64,11 +66,13 @@ bool Texture2D::getPVRImagesHavePremultipliedAlpha() {
     return defaults().pvrPremultiplied;
 }
 void Texture2D::setDefaultContentScale(float scale) {
-    if (scale > 0.f)
-        defaults().contentScale = scale;
+    defaults().contentScaleOverride = scale > 0.f ? scale : 0.f;
 }
 float Texture2D::getDefaultContentScale() {
-    return defaults().contentScale;
+    const float scale = defaults().contentScaleOverride > 0.f
+                            ? defaults().contentScaleOverride
+                            : Director::getInstance().getContentScaleFactor();
+    return scale > 0.f ? scale : 1.f;
 }
 
 } // namespace engine

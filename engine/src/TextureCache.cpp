@@ -1,9 +1,15 @@
 #include "engine/TextureCache.h"
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace engine {
+
+// A memory warning drops the textures nobody draws any more.
+TextureCache::TextureCache() {
+    Director::getInstance().addPurgeHandler([this] { removeUnusedTextures(); });
+}
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;

@@ -5,6 +5,7 @@
 
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
@@ -260,4 +261,22 @@ TEST(AnimationCache, AnimationsBuiltFromFramesKeepTimingAndAreSharedByName) {
     EXPECT_EQ(anim->getFrames()[1].spriteFrame->getRect(), Rect(2, 0, 2, 2));
     cache.removeAnimation("run");
     EXPECT_EQ(cache.getAnimation("run"), nullptr);
+}
+
+TEST_F(Caches, TexturesFollowTheDirectorsContentScaleAndItsPurge) {
+    writeText(dir.file("hd.plist"), frameList({"hd.png"}, "hd.pvr.ccz"));
+    writeFile(dir.file("hd.pvr.ccz"), atlasCcz(1));
+    TextureCache::getInstance().setContentScale(0.f);
+    Director::getInstance().setContentScaleFactor(2.f);
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("hd.plist"));
+    Director::getInstance().setContentScaleFactor(1.f);
+    SpriteFrame* f = SpriteFrameCache::getInstance().spriteFrameByName("hd.png");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getTexture()->getContentScale(), 2.f);
+    EXPECT_EQ(f->getRect().size, Size(1, 1));
+
+    AutoreleasePool::getInstance().drain();
+    Director::getInstance().purgeCachedData();
+    EXPECT_FALSE(SpriteFrameCache::getInstance().hasSpriteFrame("hd.png"));
+    EXPECT_FALSE(TextureCache::getInstance().hasTexture("hd.pvr.ccz"));
 }

@@ -46,7 +46,7 @@ public:
     static std::string textureFileFor(const std::string& plistPath, const FrameList& list);
 
 private:
-    SpriteFrameCache() = default;
+    SpriteFrameCache();
 
     struct Entry {
         RefPtr<SpriteFrame> frame;

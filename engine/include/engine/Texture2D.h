@@ -77,8 +77,8 @@ public:
     // them that way); legacy PVR headers have no flag to say so.
     static void setPVRImagesHavePremultipliedAlpha(bool premultiplied);
     static bool getPVRImagesHavePremultipliedAlpha();
-    // Points per pixel for textures created without an explicit scale. The director sets it with
-    // its content scale factor (2 on "hd" screens) before assets load.
+    // Pixels per point for textures created without an explicit scale: the director's content
+    // scale factor (2 on "hd" screens) unless a tool or test overrides it (<= 0 clears the override).
     static void setDefaultContentScale(float scale);
     static float getDefaultContentScale();
 

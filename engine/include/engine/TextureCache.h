@@ -44,12 +44,12 @@ public:
     size_t getTextureCount() const { return textures_.size(); }
     std::vector<std::string> getKeys() const;
 
-    // Content scale given to textures loaded from now on (the director's content scale factor).
-    // <= 0 means Texture2D's default.
+    // Pixels per point for textures loaded from now on; <= 0 (the default) follows Texture2D's
+    // default, which is the director's content scale factor.
     void setContentScale(float scale) { contentScale_ = scale; }
 
 private:
-    TextureCache() = default;
+    TextureCache();
     bool decodeFile(const std::string& relPath, Image& out) const;
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
