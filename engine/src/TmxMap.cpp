@@ -491,7 +491,7 @@ TmxResult TmxMap::loadFile(const std::string& relPath) {
     }
     std::vector<uint8_t> bytes;
     FileUtils::readAbsolute(full, bytes);
-    // References inside the map resolve against the asset root, whichever search path held the map.
+    // References resolve against the map's asset path and go through the same search paths.
     FileReader reader = [&files](const std::string& path, std::vector<uint8_t>& out) {
         if (!files.isFileExist(path))
             return false;
