@@ -1,0 +1,185 @@
+#include "Classes/Progress/ProgressTestFixture.h"
+
+namespace {
+
+class AchieveMgrTest : public FreshRecordTest {
+protected:
+    AchieveMgr* achieve() {
+        AchieveMgr* mgr = AchieveMgr::getInstance();
+        mgr->Create();
+        return mgr;
+    }
+};
+
+TEST_F(AchieveMgrTest, FreshStoreRates) {
+    AchieveMgr* mgr = achieve();
+    for (int i = 0; i < AchieveMgr::achieveCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(mgr->isClear(i));
+        int expected = 0;
+        if (i == 10)
+            expected = 3; // level 1 of 30
+        else if (i == 11)
+            expected = 2; // of 50
+        else if (i == 12)
+            expected = 1; // of 100
+        else if (i >= 16 && i <= 21)
+            expected = 12; // pets at level 1 of 8
+        EXPECT_EQ(mgr->getAchieveRate(i), expected);
+    }
+    EXPECT_EQ(info()->getTotalStarCnt(), 0);
+}
+
+TEST_F(AchieveMgrTest, DefinitionsReadBack) {
+    const struct {
+        int index;
+        int type;
+        int target;
+        int stars;
+    } cases[] = {{0, 0, 1000, 30},     {5, 0, 500, 10},        {6, 1, 1, 5},
+                 {12, 2, 100, 200},    {13, 3, 4, 20},         {21, 3, 8, 30},
+                 {22, 4, 5000000, 30}, {26, 4, 25000000, 200}, {29, 5, 30000000, 200}};
+    AchieveMgr* mgr = achieve();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(mgr->getAchieveType(c.index), c.type);
+        EXPECT_EQ(mgr->getCompleteCnt(c.index), c.target);
+        EXPECT_EQ(mgr->getStarCnt(c.index), c.stars);
+    }
+}
+
+TEST_F(AchieveMgrTest, CompletesAtTheTargetAndPaysOnce) {
+    AchieveMgr* mgr = achieve();
+    info()->addAccumItemCnt(1, 999);
+    mgr->checkAchieve(0, 1);
+    EXPECT_EQ(mgr->getCurAchieveCnt(0), 999);
+    EXPECT_EQ(mgr->getAchieveRate(0), 99);
+    EXPECT_FALSE(mgr->isClear(0));
+    EXPECT_EQ(info()->getTotalStarCnt(), 0);
+
+    info()->addAccumItemCnt(1, 1);
+    mgr->checkAchieve(0, 1);
+    EXPECT_TRUE(mgr->isClear(0));
+    EXPECT_TRUE(mgr->isTypeContentClear(0, 1));
+    EXPECT_EQ(mgr->getAchieveRate(0), 100);
+    EXPECT_EQ(info()->getTotalStarCnt(), 30);
+
+    info()->addAccumItemCnt(1, 500);
+    mgr->checkAchieve(0, 1);
+    mgr->checkAchieveByNum(0);
+    mgr->checkAchieveByType(0);
+    EXPECT_EQ(info()->getTotalStarCnt(), 30);
+
+    // A later launch finds it complete and pays nothing again.
+    relaunch();
+    AchieveMgr* again = achieve();
+    EXPECT_TRUE(again->isClear(0));
+    EXPECT_TRUE(info()->isAchieveComplete(0));
+    EXPECT_EQ(again->getAchieveRate(0), 0); // loaded complete: never recomputed
+    EXPECT_EQ(info()->getTotalStarCnt(), 30);
+}
+
+TEST_F(AchieveMgrTest, OpeningChapter3CompletesAchievement7) {
+    AchieveMgr* mgr = achieve();
+    info()->setChapterOpen(3);
+    mgr->checkAchieveByType(1);
+    EXPECT_TRUE(mgr->isClear(7));
+    EXPECT_FALSE(mgr->isClear(6));
+    EXPECT_EQ(info()->getTotalStarCnt(), 10);
+}
+
+TEST_F(AchieveMgrTest, GrowthCountsFullCharacteristicsAndPetLevels) {
+    AchieveMgr* mgr = achieve();
+    // Character 0 has kinds 1, 2, 3 and 5.
+    info()->setCharacteristicLevel(0, 1, 10);
+    info()->setCharacteristicLevel(0, 2, 5);
+    info()->setCharacteristicLevel(0, 3, 5);
+    mgr->checkAchieveByType(3);
+    EXPECT_EQ(mgr->getCurAchieveCnt(13), 3);
+    EXPECT_EQ(mgr->getAchieveRate(13), 75);
+    EXPECT_FALSE(mgr->isClear(13));
+    info()->setCharacteristicLevel(0, 5, 5);
+    info()->setPetLevel(4, 8);
+    mgr->checkAchieveByType(3);
+    EXPECT_TRUE(mgr->isClear(13));
+    EXPECT_TRUE(mgr->isClear(20)); // pet 4
+    EXPECT_FALSE(mgr->isClear(14));
+    EXPECT_EQ(info()->getTotalStarCnt(), 20 + 20);
+}
+
+TEST_F(AchieveMgrTest, CreatePaysWhatBecameDueWhileNothingChecked) {
+    info()->setUserLevel(50);
+    info()->addAccumChapterScore(2, 10000000);
+    relaunch();
+    AchieveMgr* mgr = achieve();
+    EXPECT_TRUE(mgr->isClear(10));
+    EXPECT_TRUE(mgr->isClear(11));
+    EXPECT_FALSE(mgr->isClear(12));
+    EXPECT_TRUE(mgr->isClear(23));
+    EXPECT_EQ(info()->getTotalStarCnt(), 10 + 20 + 50);
+    mgr->Create();
+    EXPECT_EQ(info()->getTotalStarCnt(), 10 + 20 + 50);
+}
+
+TEST_F(AchieveMgrTest, AccumulatedCoinsStopOnceEveryCoinAchievementIsComplete) {
+    AchieveMgr* mgr = achieve();
+    const struct {
+        int add;
+        int accumAfter;
+        bool clear27, clear28, clear29;
+        bool allClear;
+    } steps[] = {
+        {9999999, 9999999, false, false, false, false},
+        {1, 10000000, true, false, false, false},
+        {10000000, 20000000, true, true, false, false},
+        // One coin short of 30,000,000 is not the target, though a float ratio rounds it to 100 %.
+        {9999999, 29999999, true, true, false, false},
+        {1, 30000000, true, true, true, true},
+        {5000, 30000000, true, true, true, true},
+    };
+    int stars = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.accumAfter);
+        info()->addAccumCoin(s.add);
+        mgr->checkAchieveByType(5);
+        EXPECT_EQ(info()->getAccumCoin(), s.accumAfter);
+        EXPECT_EQ(mgr->isClear(27), s.clear27);
+        EXPECT_EQ(mgr->isClear(28), s.clear28);
+        EXPECT_EQ(mgr->isClear(29), s.clear29);
+        EXPECT_EQ(mgr->isTypeAllClear(5), s.allClear);
+    }
+    stars = 50 + 100 + 200;
+    EXPECT_EQ(info()->getTotalStarCnt(), stars);
+}
+
+TEST_F(AchieveMgrTest, AccumCoinStopsEvenBeforeTheListIsShown) {
+    // The completion marks alone, from an earlier launch, stop the accumulation.
+    info()->setAchieveComplete(27);
+    info()->setAchieveComplete(28);
+    info()->setAchieveComplete(29);
+    relaunch();
+    info()->addAccumCoin(100);
+    EXPECT_EQ(info()->getAccumCoin(), 0);
+    // With one of them still open the coins are counted.
+    startOver();
+    info()->setAchieveComplete(27);
+    info()->setAchieveComplete(28);
+    relaunch();
+    info()->addAccumCoin(100);
+    EXPECT_EQ(info()->getAccumCoin(), 100);
+}
+
+TEST_F(AchieveMgrTest, QueriesWithoutAMatchingAchievement) {
+    AchieveMgr* mgr = achieve();
+    info()->addAccumChapterScore(0, 99999999);
+    mgr->checkAchieve(4, 0); // chapter 0 has no score achievement
+    for (int i = 0; i < AchieveMgr::achieveCount; ++i)
+        EXPECT_FALSE(mgr->isClear(i)) << i;
+    EXPECT_FALSE(mgr->isTypeContentClear(4, 0));
+    EXPECT_TRUE(mgr->isTypeAllClear(9)); // a type without achievements
+    EXPECT_FALSE(mgr->isClear(30));
+    EXPECT_EQ(mgr->getAchieveRate(-1), 0);
+    EXPECT_EQ(info()->getTotalStarCnt(), 0);
+}
+
+} // namespace
