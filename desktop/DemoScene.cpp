@@ -206,6 +206,12 @@ Vec2 demoNextButtonPosition(Size design) {
 }
 
 engine::Scene* createDemoScene(const std::string& page) {
+    if (page == kEmptyDemoPage) {
+        // Nothing at all: what the host loop itself costs.
+        DemoState::get().page = page;
+        DemoState::get().sceneIndex = 0;
+        return engine::Scene::create();
+    }
     const std::string name = findDemoPage(page) ? page : demoPages().front().name;
     DemoState::get().page = name;
     DemoState::get().sceneIndex = 0;

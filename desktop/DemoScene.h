@@ -34,6 +34,9 @@ struct DemoState {
     static DemoState& get();
 };
 
+// The page name of a scene with nothing in it (the host loop's own cost).
+constexpr const char* kEmptyDemoPage = "empty";
+
 // The demo's first scene showing `page` (the first page when the name is unknown).
 engine::Scene* createDemoScene(const std::string& page);
 // The scene the NEXT button cross-fades to; BACK (or the back key) returns.

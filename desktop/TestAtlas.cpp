@@ -1,5 +1,6 @@
 #include "TestAtlas.h"
 
+#include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 
@@ -110,7 +111,7 @@ TestAtlas TestAtlas::build() {
         {"demo_trim.png", 12, 12, false, trimmed, 24, 24, 4.f, -4.f},
     };
     TestAtlas atlas;
-    atlas.image = engine::Image::solid(256 * s, 64 * s, 0, 0, 0, 0);
+    atlas.image = engine::Image::solid(256 * s, 128 * s, 0, 0, 0, 0);
     atlas.frames.metadata.format = 2;
     atlas.frames.metadata.textureFileName = "demo_atlas.png";
     atlas.frames.metadata.textureSizePixels = engine::Size(static_cast<float>(atlas.image.widthPixels),
@@ -124,6 +125,10 @@ TestAtlas TestAtlas::build() {
             penX = 1;
             penY += shelf + 1;
             shelf = 0;
+        }
+        if (penX + sw > atlas.image.widthPixels || penY + sh > atlas.image.heightPixels) {
+            engine::log("test atlas: no room for %s", f.name);
+            continue;
         }
         for (int ty = 0; ty < sh; ++ty)
             for (int tx = 0; tx < sw; ++tx) {

@@ -144,9 +144,6 @@ bool Gles2Renderer::buildGlObjects(std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
                  indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(RenderQuad)), nullptr,
-                 GL_STREAM_DRAW);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
@@ -301,10 +298,10 @@ void Gles2Renderer::doDrawBatch(const RenderBatch& batch) {
     applyBlend(batch.blend);
     applyScissor(batch);
     size_t count = batch.quadCount < kMaxQuads ? batch.quadCount : kMaxQuads;
-    // Orphan the buffer so the driver need not wait for the previous draw to finish reading it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(RenderQuad)), nullptr,
+    // A fresh store of just the batch's size each time: the driver need not wait for the previous
+    // draw to finish reading the old one, and nothing beyond the batch is allocated or cleared.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(RenderQuad)), batch.quads,
                  GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(RenderQuad)), batch.quads);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
