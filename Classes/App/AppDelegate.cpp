@@ -23,6 +23,7 @@ constexpr float kNarrowRatio = 1.5f;
 
 std::unique_ptr<AppDelegate> gApp;
 std::optional<long> gLaunchSeed;
+std::function<void()> gContextResetHook;
 
 } // namespace
 
@@ -43,6 +44,10 @@ void AppDelegate::setLaunchSeed(long seed) {
 
 void AppDelegate::clearLaunchSeed() {
     gLaunchSeed.reset();
+}
+
+void AppDelegate::setContextResetHook(std::function<void()> hook) {
+    gContextResetHook = std::move(hook);
 }
 
 AppDelegate::LaunchGeometry AppDelegate::computeLaunchGeometry(engine::Size framePixels) {
@@ -75,6 +80,8 @@ void AppDelegate::nativeInit(int widthPx, int heightPx) {
         return;
     }
     // The GL surface was re-created (the app came back): every texture must be uploaded again.
+    if (gContextResetHook)
+        gContextResetHook();
     engine::TextureCache::getInstance().reloadAllTextures();
     engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Types.h"
 
+#include <functional>
 #include <memory>
 
 class AppDelegate {
@@ -27,6 +28,9 @@ public:
     // size, creates the application and runs the launch sequence. When the surface is re-created
     // later it reloads every texture and posts "event_come_to_foreground".
     static void nativeInit(int widthPx, int heightPx);
+    // The renderer belongs to the host; it hands over how to rebuild its GL objects, which a
+    // re-created surface runs before the textures reload. Empty clears it.
+    static void setContextResetHook(std::function<void()> hook);
 
     // The launch sequence seeds the random generator with the time; a host that needs repeatable
     // runs (the desktop's --seed, tests) gives the seed here before nativeInit.

@@ -127,12 +127,21 @@ TEST_F(AppDelegateTest, ASecondSurfaceReloadsInsteadOfLaunchingAgain) {
     AppDelegate::nativeInit(800, 480);
     engine::Scene* firstScene = engine::Director::getInstance().getRunningScene();
     int comeBacks = 0;
+    int contextResets = 0;
     engine::NotificationCenter::getInstance().addObserver(
-        this, [&](engine::Ref*) { ++comeBacks; }, "event_come_to_foreground");
+        this,
+        [&](engine::Ref*) {
+            EXPECT_EQ(contextResets, 1); // the GL objects are rebuilt before anyone hears of the return
+            ++comeBacks;
+        },
+        "event_come_to_foreground");
+    AppDelegate::setContextResetHook([&] { ++contextResets; });
 
     AppDelegate::nativeInit(1024, 768);
 
+    AppDelegate::setContextResetHook(nullptr);
     EXPECT_EQ(comeBacks, 1);
+    EXPECT_EQ(contextResets, 1);
     EXPECT_EQ(engine::Director::getInstance().getRunningScene(), firstScene);
     EXPECT_FLOAT_EQ(GameCommon::getInstance()->designSize.width, 1600.f / 3.f);
     EXPECT_FALSE(GameCommon::getInstance()->isNarrowScreen);
