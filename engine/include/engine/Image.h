@@ -48,7 +48,7 @@ public:
     // Unwraps a CCZ container (zlib or stored body) into `body`.
     static bool inflateCcz(const uint8_t* data, size_t size, std::vector<uint8_t>& body, std::string& error);
 
-    // Writes an uncompressed RGBA PNG (screenshots, tests, tools).
+    // Writes an 8-bit RGBA PNG, unfiltered and zlib-compressed (screenshots, tests, tools).
     static std::vector<uint8_t> encodePng(const Image& image);
 };
 
