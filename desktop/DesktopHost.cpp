@@ -9,6 +9,7 @@
 #include "App/GameCommon.h"
 #include "App/JNIFunctions.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -20,6 +21,7 @@
 #include "engine/TextureCache.h"
 #include "gles2/Gles2Renderer.h"
 #include "null/NullRenderer.h"
+#include "sdl/SdlMixerAudioBackend.h"
 #include "sdl/SdlWindow.h"
 
 #include <chrono>
@@ -165,8 +167,10 @@ void DesktopHost::Impl::setUpEngine() {
         engine::setLanguageOverride(*options.language);
     if (options.headless && !std::getenv("SDL_AUDIODRIVER"))
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Until the SDL_mixer backend is installed here the audio engine keeps its silent backend,
-    // which is also what --mute asks for.
+    if (options.mute)
+        engine::AudioEngine::getInstance().setBackend(nullptr); // the silent backend
+    else
+        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
 
     StoreAnswer answer = options.store;
     if (answer == StoreAnswer::Ask && options.headless)
@@ -524,6 +528,7 @@ void DesktopHost::Impl::tearDown() {
     gles2 = nullptr;
     renderer.reset();
     window.reset();
+    engine::AudioEngine::getInstance().setBackend(nullptr);
 }
 
 } // namespace desktop

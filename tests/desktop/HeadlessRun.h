@@ -1,0 +1,49 @@
+// Runs the desktop executable headless with a script, the way a newcomer or CI would, and collects
+// its exit status, its output and the files it wrote. Shared by the desktop session and golden tests.
+#pragma once
+
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace headless {
+
+struct Result {
+    int exitStatus = -1;
+    std::string output; // stdout and stderr together
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// `scriptLines` are written to a script file in `dir`; `args` are extra command-line options.
+inline Result run(const testsupport::TempDir& dir, const std::vector<std::string>& scriptLines,
+                  const std::string& args) {
+    std::ofstream(dir.file("script.txt")) << [&] {
+        std::string text;
+        for (const auto& l : scriptLines)
+            text += l + "\n";
+        return text;
+    }();
+    const std::string out = dir.file("output.txt");
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + testpaths::desktopExe() +
+                            "' --headless --mute --save-dir '" + dir.file("save") + "' --script '" +
+                            dir.file("script.txt") + "' " + args + " > '" + out + "' 2>&1";
+    Result r;
+    int status = std::system(cmd.c_str());
+    r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = readFile(out);
+    return r;
+}
+
+} // namespace headless

@@ -1,0 +1,88 @@
+// Whole scripted sessions of the desktop executable: taps on a menu button change what the state
+// dump reports, scene changes and the back key show up in it, host operations are answered, and a
+// malformed script stops the run with its line number and status 2.
+#include "HeadlessRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool has(const std::string& json, const std::string& fragment) {
+    return json.find(fragment) != std::string::npos;
+}
+
+// Demo buttons on the default 960 x 640 window (design 480 x 320): TAP left of centre, NEXT right.
+const char* const kTap = "170 36";
+const char* const kNext = "310 36";
+
+TEST(HeadlessSession, MenuTapsAndSceneChangesShowInTheDump) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir,
+                           {"at 0.2 dump " + dir.file("start.json"), std::string("at 0.3 tap ") + kTap,
+                            std::string("at 0.5 tap ") + kTap, std::string("at 0.7 tap ") + kTap,
+                            "at 0.9 dump " + dir.file("tapped.json"), std::string("at 1.0 tap ") + kNext,
+                            "at 1.5 dump " + dir.file("next.json"), "at 1.6 back",
+                            "at 2.0 dump " + dir.file("back.json"), "at 2.1 quit"},
+                           "--demo");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    const std::string start = headless::readFile(dir.file("start.json"));
+    const std::string tapped = headless::readFile(dir.file("tapped.json"));
+    const std::string next = headless::readFile(dir.file("next.json"));
+    const std::string back = headless::readFile(dir.file("back.json"));
+    EXPECT_TRUE(has(start, "\"taps\": 0")) << start;
+    EXPECT_TRUE(has(tapped, "\"taps\": 3")) << tapped;
+    EXPECT_TRUE(has(tapped, "\"sceneIndex\": 0")) << tapped;
+    EXPECT_TRUE(has(next, "\"sceneIndex\": 1")) << next;
+    EXPECT_TRUE(has(back, "\"sceneIndex\": 0")) << back;
+    EXPECT_TRUE(has(back, "\"taps\": 3")) << back;
+}
+
+TEST(HeadlessSession, TapOutsideTheButtonChangesNothing) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir, {"at 0.3 tap 20 300", "at 0.6 dump " + dir.file("d.json"), "at 0.7 quit"},
+                           "--demo");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_TRUE(has(headless::readFile(dir.file("d.json")), "\"taps\": 0"));
+}
+
+TEST(HeadlessSession, MalformedLineStopsWithItsNumberAndStatus2) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir, {"# fine", "at 1 quit", "at 2 fly 1 2", "at 3 quit"}, "--demo");
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_TRUE(has(r.output, "script.txt:3:")) << r.output;
+}
+
+TEST(HeadlessSession, GameLaunchAsksTheHostAndDumpsTheStore) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir, {"at 0.5 dump " + dir.file("d.json"), "at 0.6 quit"}, "--seed 7 --headband");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    const std::string d = headless::readFile(dir.file("d.json"));
+    EXPECT_TRUE(has(d, "\"sceneType\": 0")) << d;
+    EXPECT_TRUE(has(d, "\"headband\": true")) << d;
+    EXPECT_TRUE(has(d, "\"settings\": {")) << d;
+    // The headband build never preloads the ad.
+    EXPECT_TRUE(has(d, "\"adLoads\": 0")) << d;
+}
+
+TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir,
+                           {"at 0.5 screenshot " + dir.file("before.png"), "at 0.6 background",
+                            "at 0.8 dump " + dir.file("away.json"), "at 1.0 foreground",
+                            "at 1.5 screenshot " + dir.file("after.png"), "at 1.6 quit"},
+                           "--demo");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_TRUE(has(headless::readFile(dir.file("away.json")), "\"inBackground\": true"));
+    const std::string before = headless::readFile(dir.file("before.png"));
+    ASSERT_FALSE(before.empty()) << r.output;
+    // The context was thrown away and rebuilt in between: textures came back the same.
+    EXPECT_EQ(before, headless::readFile(dir.file("after.png")));
+}
+
+TEST(HeadlessSession, ScreenshotIntoAMissingFolderFailsTheRun) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir, {"at 0.2 screenshot " + dir.file("nope/shot.png"), "at 0.3 quit"}, "--demo");
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+}
+
+} // namespace
