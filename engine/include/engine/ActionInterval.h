@@ -25,6 +25,7 @@ protected:
     Vec2 delta_;
 };
 
+// Moves by `deltaPoints` in all, adding each step's share to wherever the node is.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float durationSeconds, const Vec2& deltaPoints);
@@ -35,6 +36,8 @@ public:
 protected:
     Vec2 delta_;
     Vec2 start_;
+    Vec2 lastSet_;
+    float doneT_ = 0.f;
 };
 
 class ScaleTo : public ActionInterval {

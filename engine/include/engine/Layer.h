@@ -37,7 +37,6 @@ private:
     void unregisterTouch();
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
-    bool keypadRegistered_ = false;
 };
 
 } // namespace engine

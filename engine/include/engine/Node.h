@@ -148,16 +148,16 @@ public:
     Rect boundingBox() const;
 
     // --- stage hooks -----------------------------------------------------------------------
-    // Called when the node (with its scene) comes on stage; children enter after their parent.
-    // Overrides must call the base.
+    // Called when the node (with its scene) comes on stage. Each hook runs on the parent first, and
+    // the base implementation passes it on to the children. Overrides must call the base.
     virtual void onEnter();
     // Called once the transition that brought the node's scene in has finished (at once when there
     // was none). Overrides must call the base.
     virtual void onEnterTransitionDidFinish();
     // Called when a transition that takes the node's scene away starts. Overrides must call the base.
     virtual void onExitTransitionDidStart();
-    // Called when the node leaves the stage ("when the scene leaves the stage"); children exit first.
-    // Overrides must call the base.
+    // Called when the node leaves the stage ("when the scene leaves the stage"). Overrides must call
+    // the base.
     virtual void onExit();
     bool isRunning() const { return running_; }
     // Stops this node's and its subtree's actions and timers (what removal with clean-up does).

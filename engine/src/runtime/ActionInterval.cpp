@@ -63,11 +63,20 @@ bool MoveBy::init(float durationSeconds, const Vec2& deltaPoints) {
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
+    lastSet_ = start_;
+    doneT_ = 0.f;
 }
 
 void MoveBy::update(float t) {
-    if (target_)
-        target_->setPosition(start_ + delta_ * t);
+    if (!target_)
+        return;
+    // Someone else moved the node since our last step (another move, the game itself): keep their
+    // offset and add only our share, so moves running together add up instead of overwriting.
+    if (target_->getPosition() != lastSet_)
+        start_ = target_->getPosition() - delta_ * doneT_;
+    lastSet_ = start_ + delta_ * t;
+    target_->setPosition(lastSet_);
+    doneT_ = t;
 }
 
 // --- scale ----------------------------------------------------------------------------------

@@ -1,0 +1,334 @@
+#include "engine/Action.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Node.h"
+
+#include "StageFixture.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace engine;
+using enginetest::kFrame30;
+using enginetest::kFrame60;
+
+namespace {
+
+class ActionTest : public enginetest::StageTest {
+protected:
+    Node* addNode() {
+        Node* n = Node::create();
+        scene->addChild(n);
+        return n;
+    }
+    uint64_t frame() const { return director().getFrameCount() + 1; } // the step in progress
+};
+
+// The step (1-based) on which the running sum of `pattern` first reaches `seconds`.
+int expectedFrame(const std::vector<float>& pattern, double seconds) {
+    double sum = 0;
+    for (int i = 0;; ++i) {
+        sum += pattern[static_cast<size_t>(i) % pattern.size()];
+        if (sum + 1e-6 >= seconds)
+            return i + 1;
+    }
+}
+
+struct StepPattern {
+    const char* name;
+    std::vector<float> dts;
+};
+
+const StepPattern kPatterns[] = {
+    {"60 fps", {kFrame60}},
+    {"30 fps", {kFrame30}},
+    {"irregular", {0.013f, 0.021f, 0.034f, 0.05f, 0.0071f}},
+};
+
+TEST_F(ActionTest, TenShortDelaysEndOnTheStepThatCrossesOneSecond) {
+    for (const StepPattern& p : kPatterns) {
+        SCOPED_TRACE(p.name);
+        Node* n = addNode();
+        std::vector<FiniteTimeAction*> parts;
+        for (int i = 0; i < 10; ++i)
+            parts.push_back(DelayTime::create(0.1f));
+        uint64_t firedAt = 0;
+        parts.push_back(CallFunc::create([&] { firedAt = frame(); }));
+        const uint64_t start = director().getFrameCount();
+        n->runAction(Sequence::createWithArray(parts));
+        for (size_t i = 0; firedAt == 0 && i < 1000; ++i)
+            step(p.dts[i % p.dts.size()]);
+        EXPECT_EQ(static_cast<int>(firedAt - start), expectedFrame(p.dts, 1.0));
+        EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, MoveReachesItsTargetExactlyOnItsLastStep) {
+    for (const StepPattern& p : kPatterns) {
+        SCOPED_TRACE(p.name);
+        Node* n = addNode();
+        n->setPosition(10.f, 20.f);
+        n->runAction(MoveBy::create(1.f, Vec2(100.f, -20.f)));
+        const int last = expectedFrame(p.dts, 1.0);
+        for (int i = 0; i < last - 1; ++i)
+            step(p.dts[static_cast<size_t>(i) % p.dts.size()]);
+        EXPECT_LT(n->getPositionX(), 110.f);
+        EXPECT_EQ(n->numberOfRunningActions(), 1u);
+        step(p.dts[static_cast<size_t>(last - 1) % p.dts.size()]);
+        EXPECT_EQ(n->getPosition(), Vec2(110.f, 0.f));
+        EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, RepeatHandsLeftoverTimeAcrossRounds) {
+    const std::vector<float> dts = {0.03f, 0.07f, 0.011f};
+    Node* n = addNode();
+    int rounds = 0;
+    n->runAction(Repeat::create(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++rounds; }), nullptr), 10));
+    int steps = 0;
+    while (n->numberOfRunningActions() > 0 && steps < 1000)
+        step(dts[static_cast<size_t>(steps++) % dts.size()]);
+    EXPECT_EQ(rounds, 10);
+    EXPECT_EQ(steps, expectedFrame(dts, 1.0));
+}
+
+TEST_F(ActionTest, ActionStartedInACallbackStartsInThatFrame) {
+    Node* n = addNode();
+    n->setVisible(false);
+    uint64_t firstAt = 0, secondAt = 0, shownAt = 0;
+    n->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] {
+                                      firstAt = frame();
+                                      n->runAction(Sequence::create(
+                                          Show::create(), DelayTime::create(0.5f),
+                                          CallFunc::create([&] { secondAt = frame(); }), nullptr));
+                                  }),
+                                  nullptr));
+    for (int i = 0; i < 70; ++i) {
+        step();
+        if (n->isVisible() && shownAt == 0)
+            shownAt = director().getFrameCount();
+    }
+    EXPECT_EQ(firstAt, 30u);
+    EXPECT_EQ(shownAt, 30u);
+    EXPECT_EQ(secondAt, 60u);
+}
+
+TEST_F(ActionTest, CallbackWithNodeAndDataCarriesTheCode) {
+    struct Owner : Node {
+        Node* gotNode = nullptr;
+        int gotCode = -1;
+        void functionCalled(Node* node, void* data) {
+            gotNode = node;
+            gotCode = dataToCode(data);
+        }
+    };
+    auto* owner = new Owner();
+    owner->autorelease();
+    scene->addChild(owner);
+    Node* child = addNode();
+    child->runAction(Sequence::create(
+        DelayTime::create(0.1f), CallFuncND::create(owner, &Owner::functionCalled, codeToData(17)), nullptr));
+    stepFrames(6);
+    EXPECT_EQ(owner->gotNode, child);
+    EXPECT_EQ(owner->gotCode, 17);
+}
+
+TEST_F(ActionTest, RemovingTheNodeFromItsOwnCallbackIsSafe) {
+    Node* n = addNode();
+    bool after = false;
+    n->runAction(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([](Node* self) {
+                                      self->removeFromParentAndCleanup(true);
+                                  }),
+                                  CallFunc::create([&] { after = true; }), nullptr));
+    stepFrames(10);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_FALSE(after); // clean-up stopped the rest of the sequence
+    EXPECT_EQ(director().getActionManager().numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, StoppingFromItsOwnCallbackEndsTheSequence) {
+    Node* n = addNode();
+    int calls = 0;
+    Action* seq = n->runAction(Sequence::create(CallFuncN::create([&](Node* self) {
+                                                    ++calls;
+                                                    self->stopAllActions();
+                                                }),
+                                                CallFunc::create([&] { ++calls; }), nullptr));
+    seq->setTag(3);
+    step();
+    stepFrames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(n->getActionByTag(3), nullptr);
+}
+
+TEST_F(ActionTest, PausedNodeHoldsItsActionsButNotItsChildren) {
+    Node* parent = addNode();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->runAction(MoveBy::create(1.f, Vec2(60.f, 0.f)));
+    child->runAction(MoveBy::create(1.f, Vec2(0.f, 60.f)));
+    stepFrames(30);
+    parent->pauseSchedulerAndActions();
+    stepFrames(30);
+    EXPECT_FLOAT_EQ(parent->getPositionX(), 30.f);
+    EXPECT_FLOAT_EQ(child->getPositionY(), 60.f);
+    // An action started while paused waits too.
+    parent->runAction(MoveBy::create(0.5f, Vec2(0.f, 10.f)));
+    stepFrames(5);
+    EXPECT_FLOAT_EQ(parent->getPositionY(), 0.f);
+    parent->resumeSchedulerAndActions();
+    stepFrames(30);
+    EXPECT_FLOAT_EQ(parent->getPositionX(), 60.f);
+    EXPECT_FLOAT_EQ(parent->getPositionY(), 10.f);
+}
+
+TEST_F(ActionTest, ActionsOfANodeOffStageWaitForItToEnter) {
+    RefPtr<Node> n(Node::create());
+    n->runAction(MoveBy::create(0.5f, Vec2(10.f, 0.f)));
+    stepFrames(40);
+    EXPECT_EQ(n->getPositionX(), 0.f);
+    scene->addChild(n.get());
+    stepFrames(30);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 10.f);
+}
+
+TEST_F(ActionTest, SpawnEndsWithItsLongestPartAndPassesOnTheRest) {
+    Node* n = addNode();
+    uint64_t doneAt = 0;
+    n->runAction(Sequence::create(
+        Spawn::create(MoveBy::create(0.25f, Vec2(10.f, 0.f)), ScaleTo::create(0.5f, 2.f), nullptr),
+        CallFunc::create([&] { doneAt = frame(); }), nullptr));
+    stepFrames(40);
+    EXPECT_EQ(doneAt, 30u);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 10.f);
+    EXPECT_FLOAT_EQ(n->getScaleX(), 2.f);
+}
+
+TEST_F(ActionTest, RepeatForeverOfAnInstantRunsOncePerStep) {
+    Node* n = addNode();
+    int calls = 0;
+    n->runAction(RepeatForever::create(CallFunc::create([&] { ++calls; })));
+    stepFrames(5);
+    EXPECT_EQ(calls, 5);
+}
+
+TEST_F(ActionTest, RepeatForeverKeepsRoundsOnTime) {
+    Node* n = addNode();
+    int rounds = 0;
+    n->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; }), nullptr)));
+    stepFrames(60);
+    EXPECT_EQ(rounds, 4);
+    stepFrames(7, 1.f / 7.f); // long uneven steps still add up
+    EXPECT_EQ(rounds, 8);
+}
+
+TEST_F(ActionTest, PropertyActionsReachTheirEnds) {
+    struct Case {
+        const char* name;
+        FiniteTimeAction* (*make)();
+        void (*check)(Node*);
+    };
+    Node* n = addNode();
+    n->setRotation(350.f);
+    n->setOpacity(200);
+    n->setScale(2.f);
+    const Case cases[] = {
+        {"rotate to takes the short way", []() -> FiniteTimeAction* { return RotateTo::create(0.2f, 10.f); },
+         [](Node* x) { EXPECT_FLOAT_EQ(x->getRotation(), 370.f); }},
+        {"rotate by", []() -> FiniteTimeAction* { return RotateBy::create(0.2f, -90.f); },
+         [](Node* x) { EXPECT_FLOAT_EQ(x->getRotation(), 280.f); }},
+        {"scale by multiplies", []() -> FiniteTimeAction* { return ScaleBy::create(0.2f, 1.5f); },
+         [](Node* x) { EXPECT_FLOAT_EQ(x->getScaleY(), 3.f); }},
+        {"scale to", []() -> FiniteTimeAction* { return ScaleTo::create(0.2f, 1.f, 0.5f); },
+         [](Node* x) {
+             EXPECT_FLOAT_EQ(x->getScaleX(), 1.f);
+             EXPECT_FLOAT_EQ(x->getScaleY(), 0.5f);
+         }},
+        {"fade to", []() -> FiniteTimeAction* { return FadeTo::create(0.2f, 40); },
+         [](Node* x) { EXPECT_EQ(x->getOpacity(), 40); }},
+        {"fade out", []() -> FiniteTimeAction* { return FadeOut::create(0.2f); },
+         [](Node* x) { EXPECT_EQ(x->getOpacity(), 0); }},
+        {"fade in", []() -> FiniteTimeAction* { return FadeIn::create(0.2f); },
+         [](Node* x) { EXPECT_EQ(x->getOpacity(), 255); }},
+        {"move to", []() -> FiniteTimeAction* { return MoveTo::create(0.2f, Vec2(-5.f, 7.f)); },
+         [](Node* x) { EXPECT_EQ(x->getPosition(), Vec2(-5.f, 7.f)); }},
+        {"hide", []() -> FiniteTimeAction* { return Hide::create(); },
+         [](Node* x) { EXPECT_FALSE(x->isVisible()); }},
+        {"show", []() -> FiniteTimeAction* { return Show::create(); },
+         [](Node* x) { EXPECT_TRUE(x->isVisible()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        n->runAction(c.make());
+        stepFrames(12);
+        c.check(n);
+        EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, EasingBendsProgressButKeepsTheEnds) {
+    Node* in = addNode();
+    Node* out = addNode();
+    in->runAction(EaseIn::create(MoveBy::create(1.f, Vec2(100.f, 0.f)), 2.f));
+    out->runAction(EaseOut::create(MoveBy::create(1.f, Vec2(100.f, 0.f)), 2.f));
+    stepFrames(30);
+    EXPECT_NEAR(in->getPositionX(), 25.f, 0.01f);
+    EXPECT_NEAR(out->getPositionX(), 100.f * std::sqrt(0.5f), 0.01f);
+    stepFrames(30);
+    EXPECT_FLOAT_EQ(in->getPositionX(), 100.f);
+    EXPECT_FLOAT_EQ(out->getPositionX(), 100.f);
+}
+
+TEST_F(ActionTest, BlinkTogglesAndRestoresVisibility) {
+    Node* n = addNode();
+    Action* blink = n->runAction(Blink::create(1.f, 5));
+    int changes = 0;
+    bool last = n->isVisible();
+    for (int i = 0; i < 30; ++i) {
+        step();
+        changes += n->isVisible() != last ? 1 : 0;
+        last = n->isVisible();
+    }
+    EXPECT_GE(changes, 4);
+    n->stopAction(blink);
+    EXPECT_TRUE(n->isVisible());
+}
+
+TEST_F(ActionTest, TagsFindAndStopActions) {
+    Node* n = addNode();
+    Action* a = n->runAction(MoveBy::create(1.f, Vec2(1.f, 0.f)));
+    a->setTag(7);
+    n->runAction(MoveBy::create(1.f, Vec2(0.f, 1.f)))->setTag(8);
+    EXPECT_EQ(n->getActionByTag(7), a);
+    n->stopActionByTag(7);
+    EXPECT_EQ(n->getActionByTag(7), nullptr);
+    EXPECT_EQ(n->numberOfRunningActions(), 1u);
+    n->stopAllActions();
+    EXPECT_EQ(n->numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, RunningOneActionTwiceIsRefused) {
+    Node* a = addNode();
+    Node* b = addNode();
+    Action* move = MoveBy::create(1.f, Vec2(10.f, 0.f));
+    a->runAction(move);
+    b->runAction(move);
+    EXPECT_EQ(a->numberOfRunningActions(), 1u);
+    EXPECT_EQ(b->numberOfRunningActions(), 0u);
+    EXPECT_EQ(a->runAction(nullptr), nullptr);
+}
+
+TEST_F(ActionTest, ZeroAndNegativeDurationsFinishOnTheFirstStep) {
+    Node* n = addNode();
+    n->runAction(MoveTo::create(0.f, Vec2(3.f, 3.f)));
+    n->runAction(FadeTo::create(-1.f, 0));
+    step();
+    EXPECT_EQ(n->getPosition(), Vec2(3.f, 3.f));
+    EXPECT_EQ(n->getOpacity(), 0);
+    EXPECT_EQ(n->numberOfRunningActions(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+
+#include "StageFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using enginetest::kFrame30;
+using enginetest::kFrame60;
+
+namespace {
+
+// A node that records its timer calls: which step, and the dt it was given.
+struct Ticker : Node {
+    struct Call {
+        uint64_t step;
+        float dt;
+    };
+    std::vector<Call> ticks;
+    std::vector<std::string>* order = nullptr;
+    std::string name;
+    void tick(float dt) {
+        ticks.push_back({Director::getInstance().getFrameCount() + 1, dt});
+        if (order)
+            order->push_back(name + ".tick");
+    }
+    void update(float dt) override {
+        if (order)
+            order->push_back(name + ".update");
+    }
+};
+
+class SchedulerTest : public enginetest::StageTest {
+protected:
+    Ticker* addTicker(Node* parent = nullptr) {
+        auto* t = new Ticker();
+        t->autorelease();
+        (parent ? parent : scene)->addChild(t);
+        return t;
+    }
+};
+
+TEST_F(SchedulerTest, IntervalTimerGetsTheTimeSinceItsLastCall) {
+    struct Case {
+        const char* name;
+        float dt;
+        float interval;
+        std::vector<uint64_t> steps;
+    };
+    const Case cases[] = {
+        {"0.1 s at 60 fps", kFrame60, 0.1f, {6, 12, 18}},
+        {"0.1 s at 30 fps", kFrame30, 0.1f, {3, 6, 9}},
+        {"0.25 s at 0.1 s steps", 0.1f, 0.25f, {3, 6, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ticker* t = addTicker();
+        const uint64_t base = director().getFrameCount();
+        t->schedule(&Ticker::tick, c.interval);
+        stepFrames(static_cast<int>(c.steps.back()), c.dt);
+        ASSERT_EQ(t->ticks.size(), c.steps.size());
+        uint64_t previous = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            EXPECT_EQ(t->ticks[i].step - base, c.steps[i]);
+            EXPECT_NEAR(t->ticks[i].dt, static_cast<float>(c.steps[i] - previous) * c.dt, 1e-5f);
+            previous = c.steps[i];
+        }
+        t->removeFromParent();
+    }
+}
+
+TEST_F(SchedulerTest, ZeroOrNegativeIntervalRunsEveryFrame) {
+    for (float interval : {0.f, -1.f}) {
+        Ticker* t = addTicker();
+        t->schedule(&Ticker::tick, interval);
+        stepFrames(5);
+        EXPECT_EQ(t->ticks.size(), 5u);
+        t->removeFromParent();
+    }
+}
+
+TEST_F(SchedulerTest, RepeatAndDelayLimitTheCalls) {
+    Ticker* t = addTicker();
+    t->schedule(&Ticker::tick, 0.1f, 2, 0.5f); // first after 0.5 s, then two more 0.1 s apart
+    stepFrames(120);
+    ASSERT_EQ(t->ticks.size(), 3u);
+    EXPECT_EQ(t->ticks[0].step, 30u);
+    EXPECT_NEAR(t->ticks[0].dt, 0.5f, 1e-5f);
+    EXPECT_EQ(t->ticks[2].step, 42u);
+    EXPECT_FALSE(t->isScheduled(&Ticker::tick));
+
+    Ticker* once = addTicker();
+    once->scheduleOnce(&Ticker::tick, 1.f);
+    stepFrames(200);
+    EXPECT_EQ(once->ticks.size(), 1u);
+}
+
+TEST_F(SchedulerTest, PausingANodeHoldsItsTimersButNotItsChildren) {
+    Ticker* parent = addTicker();
+    Ticker* child = addTicker(parent);
+    parent->schedule(&Ticker::tick, 0.5f);
+    child->schedule(&Ticker::tick, 0.5f);
+    stepFrames(15); // a quarter of a second into the interval
+    parent->pauseSchedulerAndActions();
+    stepFrames(60);
+    EXPECT_TRUE(parent->ticks.empty());
+    EXPECT_EQ(child->ticks.size(), 2u);
+    parent->resumeSchedulerAndActions();
+    stepFrames(15); // the paused time does not count: the interval completes now
+    ASSERT_EQ(parent->ticks.size(), 1u);
+    EXPECT_NEAR(parent->ticks[0].dt, 0.5f, 1e-5f);
+}
+
+TEST_F(SchedulerTest, UpdatesRunBeforeTimersAndByPriority) {
+    std::vector<std::string> order;
+    Ticker* a = addTicker();
+    Ticker* b = addTicker();
+    a->name = "a";
+    b->name = "b";
+    a->order = b->order = &order;
+    a->schedule(&Ticker::tick);
+    a->scheduleUpdateWithPriority(5);
+    b->scheduleUpdateWithPriority(-5);
+    step();
+    EXPECT_EQ(order, (std::vector<std::string>{"b.update", "a.update", "a.tick"}));
+}
+
+TEST_F(SchedulerTest, UnschedulingOrRemovingFromInsideACallbackIsSafe) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int calls = 0;
+    n->schedule(
+        [&](float) {
+            ++calls;
+            n->unschedule("self");
+        },
+        "self");
+    Node* doomed = Node::create();
+    scene->addChild(doomed);
+    doomed->schedule([doomed](float) { doomed->removeFromParentAndCleanup(true); }, "gone", 0.1f);
+    stepFrames(20);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(director().getScheduler().timerCount(), 0u);
+}
+
+TEST_F(SchedulerTest, TimerAddedDuringAnUpdateStartsNextFrame) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int inner = 0;
+    n->scheduleOnce([&](float) { n->schedule([&](float) { ++inner; }, "inner"); }, "outer", 0.f);
+    step();
+    EXPECT_EQ(inner, 0);
+    step();
+    EXPECT_EQ(inner, 1);
+}
+
+TEST_F(SchedulerTest, ReschedulingKeepsOneTimer) {
+    Ticker* t = addTicker();
+    t->schedule(&Ticker::tick, 1.f);
+    t->schedule(&Ticker::tick, 0.1f);
+    stepFrames(60);
+    EXPECT_EQ(t->ticks.size(), 10u);
+    t->unscheduleAllSelectors();
+    EXPECT_EQ(director().getScheduler().timerCount(), 0u);
+}
+
+TEST_F(SchedulerTest, NodeOffStageHoldsItsTimers) {
+    RefPtr<Ticker> t(new Ticker());
+    t->release(); // adopt the creation reference
+    t->schedule(&Ticker::tick);
+    stepFrames(3);
+    EXPECT_TRUE(t->ticks.empty());
+    scene->addChild(t.get());
+    stepFrames(3);
+    EXPECT_EQ(t->ticks.size(), 3u);
+    t->removeFromParentAndCleanup(false);
+    stepFrames(3);
+    EXPECT_EQ(t->ticks.size(), 3u);
+}
+
+} // namespace
