@@ -28,7 +28,7 @@ inline std::string readFile(const std::string& path) {
 
 // `scriptLines` are written to a script file in `dir`; `args` are extra command-line options.
 inline Result run(const testsupport::TempDir& dir, const std::vector<std::string>& scriptLines,
-                  const std::string& args) {
+                  const std::string& args, const std::string& videoDriver = "offscreen") {
     std::ofstream(dir.file("script.txt")) << [&] {
         std::string text;
         for (const auto& l : scriptLines)
@@ -36,9 +36,9 @@ inline Result run(const testsupport::TempDir& dir, const std::vector<std::string
         return text;
     }();
     const std::string out = dir.file("output.txt");
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + testpaths::desktopExe() +
-                            "' --headless --mute --save-dir '" + dir.file("save") + "' --script '" +
-                            dir.file("script.txt") + "' " + args + " > '" + out + "' 2>&1";
+    const std::string cmd = "SDL_VIDEODRIVER=" + videoDriver + " SDL_AUDIODRIVER=dummy '" +
+                            testpaths::desktopExe() + "' --headless --mute --save-dir '" + dir.file("save") +
+                            "' --script '" + dir.file("script.txt") + "' " + args + " > '" + out + "' 2>&1";
     Result r;
     int status = std::system(cmd.c_str());
     r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -85,4 +85,18 @@ TEST(HeadlessSession, ScreenshotIntoAMissingFolderFailsTheRun) {
     EXPECT_EQ(r.exitStatus, 1) << r.output;
 }
 
+TEST(HeadlessSession, WithoutGLItRunsOnTheNullRendererAndSaysScreenshotsAreOff) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir,
+                           {"at 0.2 screenshot " + dir.file("shot.png"), std::string("at 0.3 tap ") + kTap,
+                            "at 0.5 dump " + dir.file("d.json"), "at 0.6 quit"},
+                           "--demo", "dummy");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "screenshots are off")) << r.output;
+    const std::string d = headless::readFile(dir.file("d.json"));
+    EXPECT_TRUE(has(d, "\"screenshots\": false")) << d;
+    EXPECT_TRUE(has(d, "\"taps\": 1")) << d;
+    EXPECT_TRUE(headless::readFile(dir.file("shot.png")).empty());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace engine {
 
@@ -13,7 +14,10 @@ struct SdlWindow::Impl {
 };
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string& error) {
-    if (options.headless)
+    // Headless always renders offscreen; only the GL-less "dummy" driver may be asked for instead
+    // (it makes the host fall back to drawing nothing, which is how that path is tested).
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (options.headless && !(driver && std::string(driver) == "dummy"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Touches arrive as finger events; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
