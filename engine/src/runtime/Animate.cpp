@@ -46,6 +46,8 @@ void Animate::startWithTarget(Node* target) {
     }
     lastFrame_ = -1;
     lastLoop_ = 0;
+    // The first frame shows from the moment the animation starts, not from its first step.
+    update(0.f);
 }
 
 void Animate::update(float t) {
