@@ -13,6 +13,7 @@ class TextNode : public engine::Node {
 public:
     static TextNode* create(const std::string& text, float pixelPoints = 2.f,
                             engine::Color3B color = engine::Color3B::white());
+    using Node::init;
     bool init(const std::string& text, float pixelPoints, engine::Color3B color);
 
     void setText(const std::string& text);

@@ -28,6 +28,11 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string
         error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    // One reference to the GL library held for the whole process, so closing the last window does
+    // not unload the driver (see the destructor).
+    static bool glLibraryHeld = false;
+    if (!glLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0)
+        glLibraryHeld = true;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->options_ = options;
     w->impl_ = std::make_unique<Impl>();
@@ -71,7 +76,9 @@ SdlWindow::~SdlWindow() {
         SDL_GL_DeleteContext(impl_->context);
     if (impl_->window)
         SDL_DestroyWindow(impl_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The video subsystem (and with it the GL driver) stays loaded until the process ends: quitting
+    // it unloads the driver, which makes the next window slow to open and leaves the driver's own
+    // allocations looking leaked.
 }
 
 bool SdlWindow::recreateContext(std::string& error) {
