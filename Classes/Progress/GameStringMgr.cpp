@@ -13,10 +13,10 @@ std::unique_ptr<GameStringMgr> gInstance;
 
 // A caller whose arguments differ from the text table is a programming fault the packs cannot fix.
 void warnIfTableDiffers(int index, const char* group, const TextFormat::Arg* args, int count) {
-    const TextFormatSpec* spec = findTextFormat(group ? group : "", index);
-    bool same = spec ? spec->argCount == count : count == 0;
-    for (int k = 0; same && spec && k < count; ++k)
-        same = spec->args[k] == args[k].type;
+    const TextFormatRule* rule = findTextFormat(group ? group : "", index);
+    bool same = rule ? rule->argCount == count : count == 0;
+    for (int k = 0; same && rule && k < count; ++k)
+        same = rule->args[k] == args[k].type;
     if (!same) {
         std::string key = GameStringMgr::makeKey(group, index);
         engine::logOnce("texttable." + key, "text %s is formatted with arguments its table row does not list",

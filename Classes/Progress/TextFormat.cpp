@@ -10,7 +10,7 @@ namespace {
 struct Piece {
     bool isConversion = false;
     TextArg type = TextArg::Int;
-    std::string text; // the literal, or the conversion spec such as "%5.2f"
+    std::string text; // the literal, or one conversion such as "%5.2f"
 };
 
 bool isDigit(char c) {
@@ -109,10 +109,10 @@ bool typesMatch(const std::vector<Piece>& pieces, const TextArg* types, int coun
     return n == count;
 }
 
-template <class T> void appendFormatted(std::string& out, const std::string& spec, T value) {
+template <class T> void appendFormatted(std::string& out, const std::string& conversion, T value) {
     char buffer[128];
-    // The spec was checked to hold a single conversion of T's kind with a bounded width.
-    int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    // The conversion was checked to be a single one of T's kind with a bounded width.
+    int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
     if (n < 0)
         return;
     if (static_cast<size_t>(n) < sizeof buffer) {
@@ -120,7 +120,7 @@ template <class T> void appendFormatted(std::string& out, const std::string& spe
         return;
     }
     std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conversion.c_str(), value);
     out.append(big.data(), static_cast<size_t>(n));
 }
 

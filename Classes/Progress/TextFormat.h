@@ -32,8 +32,8 @@ public:
     // String, flags "-+ #0", numeric width and precision, and %% anywhere. Everything else (%n,
     // '*', positional arguments, other length modifiers, a lone '%') does not match.
     static bool matches(std::string_view format, const TextArg* types, int count);
-    static bool matches(std::string_view format, const TextFormatSpec& spec) {
-        return matches(format, spec.args, spec.argCount);
+    static bool matches(std::string_view format, const TextFormatRule& rule) {
+        return matches(format, rule.args, rule.argCount);
     }
 
     // The formatted text, or nothing when `format` does not take these arguments.

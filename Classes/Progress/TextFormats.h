@@ -15,7 +15,7 @@ enum class TextArg : unsigned char {
 
 constexpr int kMaxTextArgs = 2;
 
-struct TextFormatSpec {
+struct TextFormatRule {
     const char* group; // pack group; the key is "%s_%03d" of group and index
     int firstIndex;    // first and last index of the rows, inclusive
     int lastIndex;
@@ -51,7 +51,7 @@ constexpr TextArg S = TextArg::String;
 
 // clang-format off
 // Rows never overlap. A pack may hold spare texts outside these rows; those take no arguments.
-inline constexpr TextFormatSpec kTextFormats[] = {
+inline constexpr TextFormatRule kTextFormats[] = {
     // Popup messages, units and shared formats. A common popup shows message n as CommonMsg n.
     {"CommonMsg", 0, 0, 0, {}, "unit of seconds, printed after a value with \"%g %s\""},
     {"CommonMsg", 1, 1, 1, {textformats_detail::F}, "characteristic increase in seconds (0.5)"},
@@ -109,10 +109,10 @@ inline constexpr TextFormatSpec kTextFormats[] = {
 constexpr std::size_t kTextFormatCount = sizeof(kTextFormats) / sizeof(kTextFormats[0]);
 
 // The row that covers (group, index), or nullptr for a spare text (which takes no arguments).
-constexpr const TextFormatSpec* findTextFormat(std::string_view group, int index) {
-    for (const TextFormatSpec& spec : kTextFormats) {
-        if (group == spec.group && index >= spec.firstIndex && index <= spec.lastIndex) {
-            return &spec;
+constexpr const TextFormatRule* findTextFormat(std::string_view group, int index) {
+    for (const TextFormatRule& rule : kTextFormats) {
+        if (group == rule.group && index >= rule.firstIndex && index <= rule.lastIndex) {
+            return &rule;
         }
     }
     return nullptr;

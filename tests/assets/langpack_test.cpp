@@ -144,10 +144,10 @@ TEST_P(LangPack, HoldsTheSameKeysAsTheEnglishPack) {
 
 TEST_P(LangPack, HoldsEveryTextTheGameAsksFor) {
     const engine::Value& texts = pack(GetParam().languageCode);
-    for (const TextFormatSpec& spec : kTextFormats) {
-        for (int index = spec.firstIndex; index <= spec.lastIndex; ++index) {
-            EXPECT_TRUE(texts.has(keyFor(spec.group, index)))
-                << GetParam().name << " lacks " << keyFor(spec.group, index);
+    for (const TextFormatRule& rule : kTextFormats) {
+        for (int index = rule.firstIndex; index <= rule.lastIndex; ++index) {
+            EXPECT_TRUE(texts.has(keyFor(rule.group, index)))
+                << GetParam().name << " lacks " << keyFor(rule.group, index);
         }
     }
 }
@@ -160,9 +160,9 @@ TEST_P(LangPack, EveryTextTakesExactlyTheArgumentsItsCallerPasses) {
         const auto found = conversionsOf(value.asString());
         ASSERT_TRUE(found.has_value()) << GetParam().name << " " << key << " uses a conversion the game "
                                        << "never passes: \"" << value.asString() << "\"";
-        const TextFormatSpec* spec = findTextFormat(group, index);
+        const TextFormatRule* rule = findTextFormat(group, index);
         const std::vector<TextArg> expected =
-            spec ? std::vector<TextArg>(spec->args, spec->args + spec->argCount) : std::vector<TextArg>{};
+            rule ? std::vector<TextArg>(rule->args, rule->args + rule->argCount) : std::vector<TextArg>{};
         EXPECT_EQ(describe(*found), describe(expected))
             << GetParam().name << " " << key << ": \"" << value.asString() << "\"";
     }
@@ -171,20 +171,20 @@ TEST_P(LangPack, EveryTextTakesExactlyTheArgumentsItsCallerPasses) {
 // The game hands every text to its checked formatter; each must come out formatted, not refused.
 TEST_P(LangPack, TheGamesFormatterAcceptsEveryText) {
     const engine::Value& texts = pack(GetParam().languageCode);
-    for (const TextFormatSpec& spec : kTextFormats) {
+    for (const TextFormatRule& rule : kTextFormats) {
         TextFormat::Arg args[kMaxTextArgs] = {};
-        for (int a = 0; a < spec.argCount; ++a) {
-            args[a] = spec.args[a] == TextArg::Int      ? TextFormat::arg(12)
-                      : spec.args[a] == TextArg::Double ? TextFormat::arg(2.5)
+        for (int a = 0; a < rule.argCount; ++a) {
+            args[a] = rule.args[a] == TextArg::Int      ? TextFormat::arg(12)
+                      : rule.args[a] == TextArg::Double ? TextFormat::arg(2.5)
                                                         : TextFormat::arg("1,234");
         }
-        for (int index = spec.firstIndex; index <= spec.lastIndex; ++index) {
-            const std::string text = texts.get(keyFor(spec.group, index)).asString();
+        for (int index = rule.firstIndex; index <= rule.lastIndex; ++index) {
+            const std::string text = texts.get(keyFor(rule.group, index)).asString();
             const TextFormat::Arg* argList = args;
-            const auto formatted = TextFormat::tryFormat(std::string_view(text), argList, spec.argCount);
-            ASSERT_TRUE(formatted.has_value()) << GetParam().name << " " << keyFor(spec.group, index);
-            if (spec.argCount > 0) {
-                EXPECT_NE(*formatted, text) << GetParam().name << " " << keyFor(spec.group, index);
+            const auto formatted = TextFormat::tryFormat(std::string_view(text), argList, rule.argCount);
+            ASSERT_TRUE(formatted.has_value()) << GetParam().name << " " << keyFor(rule.group, index);
+            if (rule.argCount > 0) {
+                EXPECT_NE(*formatted, text) << GetParam().name << " " << keyFor(rule.group, index);
             }
         }
     }
@@ -297,15 +297,15 @@ TEST(LangPackScanner, ReadsConversionsAsPrintfDoes) {
 // findTextFormat takes the first row that covers a key, so overlapping rows would hide one another.
 TEST(LangPackTable, RowsAreWellFormedAndDoNotOverlap) {
     std::set<std::string> seen;
-    for (const TextFormatSpec& spec : kTextFormats) {
-        EXPECT_LE(spec.firstIndex, spec.lastIndex) << spec.group;
-        EXPECT_GE(spec.firstIndex, 0) << spec.group;
-        EXPECT_LE(spec.lastIndex, 999) << spec.group;
-        EXPECT_GE(spec.argCount, 0) << spec.group;
-        EXPECT_LE(spec.argCount, kMaxTextArgs) << spec.group;
-        for (int index = spec.firstIndex; index <= spec.lastIndex; ++index) {
-            EXPECT_TRUE(seen.insert(keyFor(spec.group, index)).second)
-                << keyFor(spec.group, index) << " is covered twice";
+    for (const TextFormatRule& rule : kTextFormats) {
+        EXPECT_LE(rule.firstIndex, rule.lastIndex) << rule.group;
+        EXPECT_GE(rule.firstIndex, 0) << rule.group;
+        EXPECT_LE(rule.lastIndex, 999) << rule.group;
+        EXPECT_GE(rule.argCount, 0) << rule.group;
+        EXPECT_LE(rule.argCount, kMaxTextArgs) << rule.group;
+        for (int index = rule.firstIndex; index <= rule.lastIndex; ++index) {
+            EXPECT_TRUE(seen.insert(keyFor(rule.group, index)).second)
+                << keyFor(rule.group, index) << " is covered twice";
         }
     }
 }

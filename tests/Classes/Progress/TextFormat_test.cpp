@@ -78,11 +78,11 @@ TEST(TextFormat, RefusesTextsThatDoNotTakeTheArguments) {
 
 TEST(TextFormat, EveryRowOfTheTextTableIsSelfConsistent) {
     // A pack text written exactly as its row says must pass the check.
-    for (const TextFormatSpec& spec : kTextFormats) {
+    for (const TextFormatRule& rule : kTextFormats) {
         std::string format = "x";
-        for (int k = 0; k < spec.argCount; ++k)
-            format += spec.args[k] == TextArg::Int ? " %d" : spec.args[k] == TextArg::Double ? " %g" : " %s";
-        EXPECT_TRUE(TextFormat::matches(format, spec)) << spec.group << " " << spec.firstIndex;
+        for (int k = 0; k < rule.argCount; ++k)
+            format += rule.args[k] == TextArg::Int ? " %d" : rule.args[k] == TextArg::Double ? " %g" : " %s";
+        EXPECT_TRUE(TextFormat::matches(format, rule)) << rule.group << " " << rule.firstIndex;
     }
 }
 
