@@ -3,6 +3,7 @@
 #include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
+#include "RunFields.h"
 #include "StateDump.h"
 
 #include "App/AppDelegate.h"
@@ -220,6 +221,7 @@ void DesktopHost::Impl::launch() {
     if (options.seed)
         AppDelegate::setLaunchSeed(*options.seed);
     if (!options.demo) {
+        registerGameRunFields();
         AppDelegate::nativeInit(w, h);
         if (director.getRunningScene())
             return;

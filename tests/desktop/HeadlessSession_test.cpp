@@ -52,6 +52,15 @@ TEST(HeadlessSession, MalformedLineStopsWithItsNumberAndStatus2) {
     EXPECT_TRUE(has(r.output, "script.txt:3:")) << r.output;
 }
 
+TEST(HeadlessSession, OrdinaryBuildPreloadsTheAdOnceAtLaunch) {
+    testsupport::TempDir dir;
+    auto r = headless::run(dir, {"at 0.3 dump " + dir.file("d.json"), "at 0.4 quit"}, "--seed 7");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    const std::string d = headless::readFile(dir.file("d.json"));
+    EXPECT_TRUE(has(d, "\"adLoads\": 1")) << d;
+    EXPECT_TRUE(has(d, "\"headband\": false")) << d;
+}
+
 TEST(HeadlessSession, GameLaunchAsksTheHostAndDumpsTheStore) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 0.5 dump " + dir.file("d.json"), "at 0.6 quit"}, "--seed 7 --headband");
@@ -62,6 +71,8 @@ TEST(HeadlessSession, GameLaunchAsksTheHostAndDumpsTheStore) {
     EXPECT_TRUE(has(d, "\"settings\": {")) << d;
     // The headband build never preloads the ad.
     EXPECT_TRUE(has(d, "\"adLoads\": 0")) << d;
+    EXPECT_TRUE(has(d, "\"chapter\": ")) << d;
+    EXPECT_TRUE(has(d, "\"isRunOver\": false")) << d;
 }
 
 TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {
