@@ -3,7 +3,8 @@
 // scheduler themselves.
 //
 // Within one update: first every per-frame update, by priority (lower first) then by the order
-// they were scheduled; then every interval timer, in the order they were scheduled.
+// they were scheduled; then every interval timer, target by target in the order the targets first
+// scheduled something, and within a target in the order its timers were scheduled.
 // Timers and updates scheduled during an update start counting on the next one.
 // An interval timer fires on the first update at which at least its interval has passed since its
 // last call (its delay since scheduling for the first call), at most once per update, and receives

@@ -103,32 +103,34 @@ void Node::setColor(const Color3B& color) {
     color_ = color;
 }
 
+namespace {
+// What the ancestors of `node` pass on to it, from the root down.
+float opacityFromAncestors(const Node* node) {
+    const Node* parent = node->getParent();
+    return parent ? parent->opacityPassedToChildren(opacityFromAncestors(parent)) : 1.f;
+}
+
+void colorFromAncestors(const Node* node, float& r, float& g, float& b) {
+    const Node* parent = node->getParent();
+    if (!parent)
+        return;
+    colorFromAncestors(parent, r, g, b);
+    if (!parent->isCascadeColorEnabled())
+        return;
+    const Color3B& c = parent->getColor();
+    r *= c.r / 255.f;
+    g *= c.g / 255.f;
+    b *= c.b / 255.f;
+}
+} // namespace
+
 uint8_t Node::getDisplayedOpacity() const {
-    float passed = 1.f;
-    // Collect what the ancestors pass on, from the root down.
-    const Node* chain[64];
-    int depth = 0;
-    for (const Node* n = parent_; n && depth < 64; n = n->parent_)
-        chain[depth++] = n;
-    for (int i = depth - 1; i >= 0; --i)
-        passed = chain[i]->opacityPassedToChildren(passed);
-    return static_cast<uint8_t>(std::lround(passed * static_cast<float>(getOpacity())));
+    return static_cast<uint8_t>(std::lround(opacityFromAncestors(this) * static_cast<float>(getOpacity())));
 }
 
 Color3B Node::getDisplayedColor() const {
     float r = 1.f, g = 1.f, b = 1.f;
-    const Node* chain[64];
-    int depth = 0;
-    for (const Node* n = parent_; n && depth < 64; n = n->parent_)
-        chain[depth++] = n;
-    for (int i = depth - 1; i >= 0; --i) {
-        if (!chain[i]->cascadeColor_)
-            continue;
-        const Color3B& c = chain[i]->getColor();
-        r *= c.r / 255.f;
-        g *= c.g / 255.f;
-        b *= c.b / 255.f;
-    }
+    colorFromAncestors(this, r, g, b);
     const Color3B& own = getColor();
     return Color3B(static_cast<uint8_t>(std::lround(r * own.r)), static_cast<uint8_t>(std::lround(g * own.g)),
                    static_cast<uint8_t>(std::lround(b * own.b)));
