@@ -170,8 +170,14 @@ void Gles2Renderer::releaseGlObjects() {
         glDeleteBuffers(1, &vertexBuffer_);
         glDeleteBuffers(1, &indexBuffer_);
         glDeleteTextures(1, &whiteTexture_);
+        if (layerFramebuffer_) {
+            glDeleteFramebuffers(1, &layerFramebuffer_);
+            glDeleteTextures(1, &layerTexture_);
+        }
     }
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    layerFramebuffer_ = layerTexture_ = 0;
+    layerWidthPixels_ = layerHeightPixels_ = 0;
     ready_ = false;
 }
 
@@ -179,6 +185,8 @@ void Gles2Renderer::onContextRecreated() {
     // The old names died with the old context: forget them without deleting anything.
     registry_->forgetAll(false);
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    layerFramebuffer_ = layerTexture_ = 0;
+    layerWidthPixels_ = layerHeightPixels_ = 0;
     ready_ = false;
     bumpContextGeneration();
     std::string error;
@@ -203,14 +211,8 @@ void Gles2Renderer::doBeginFrame(const FrameSetup& setup) {
     glClearColor(setup.clearColor.r / 255.f, setup.clearColor.g / 255.f, setup.clearColor.b / 255.f,
                  setup.clearColor.a / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    const Rect& vp = setup.viewportPixels;
-    glViewport(static_cast<GLint>(vp.origin.x), static_cast<GLint>(vp.origin.y),
-               static_cast<GLsizei>(vp.size.width), static_cast<GLsizei>(vp.size.height));
-
     glUseProgram(program_);
-    float sx = setup.designSizePoints.width > 0.f ? 2.f / setup.designSizePoints.width : 0.f;
-    float sy = setup.designSizePoints.height > 0.f ? 2.f / setup.designSizePoints.height : 0.f;
-    glUniform2f(uniformScale_, sx, sy);
+    setFrameMapping(setup);
     glUniform1i(uniformTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -229,6 +231,86 @@ void Gles2Renderer::doBeginFrame(const FrameSetup& setup) {
     blendKnown_ = false;
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
     boundTexture_ = whiteTexture_;
+}
+
+void Gles2Renderer::setFrameMapping(const FrameSetup& setup) {
+    const Rect& vp = setup.viewportPixels;
+    glViewport(static_cast<GLint>(vp.origin.x), static_cast<GLint>(vp.origin.y),
+               static_cast<GLsizei>(vp.size.width), static_cast<GLsizei>(vp.size.height));
+    float sx = setup.designSizePoints.width > 0.f ? 2.f / setup.designSizePoints.width : 0.f;
+    float sy = setup.designSizePoints.height > 0.f ? 2.f / setup.designSizePoints.height : 0.f;
+    glUniform2f(uniformScale_, sx, sy);
+}
+
+bool Gles2Renderer::doBeginLayer() {
+    const FrameSetup& s = getFrameSetup();
+    if (!ready_ || s.windowWidthPixels <= 0 || s.windowHeightPixels <= 0)
+        return false;
+    if (!layerFramebuffer_ || layerWidthPixels_ != s.windowWidthPixels ||
+        layerHeightPixels_ != s.windowHeightPixels) {
+        if (layerFramebuffer_) {
+            glDeleteFramebuffers(1, &layerFramebuffer_);
+            glDeleteTextures(1, &layerTexture_);
+        }
+        glGenTextures(1, &layerTexture_);
+        glBindTexture(GL_TEXTURE_2D, layerTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s.windowWidthPixels, s.windowHeightPixels, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        boundTexture_ = layerTexture_;
+        glGenFramebuffers(1, &layerFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &layerFramebuffer_);
+            glDeleteTextures(1, &layerTexture_);
+            layerFramebuffer_ = layerTexture_ = 0;
+            logOnce("gles2-layer", "renderer: no offscreen layers here; cross-fades fade node by node");
+            return false;
+        }
+        layerWidthPixels_ = s.windowWidthPixels;
+        layerHeightPixels_ = s.windowHeightPixels;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
+    const bool scissor = scissorOn_;
+    if (scissor)
+        glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, s.windowWidthPixels, s.windowHeightPixels);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    setFrameMapping(s);
+    return true;
+}
+
+void Gles2Renderer::doEndLayer(float opacity) {
+    const FrameSetup& s = getFrameSetup();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (scissorOn_)
+        glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = false;
+    // The layer covers the whole window: draw it in window pixels, then map design points again.
+    glViewport(0, 0, s.windowWidthPixels, s.windowHeightPixels);
+    const float w = static_cast<float>(s.windowWidthPixels), h = static_cast<float>(s.windowHeightPixels);
+    glUniform2f(uniformScale_, 2.f / w, 2.f / h);
+    // The layer is premultiplied, so the opacity scales all four channels.
+    const auto o = static_cast<uint8_t>(opacity * 255.f + 0.5f);
+    const Color4B c(o, o, o, o);
+    RenderQuad q;
+    const float xy[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {w, h, 1, 1}, {0, h, 0, 1}}; // GL rows: bottom first
+    for (int i = 0; i < 4; ++i)
+        q.corners[i] = RenderVertex{xy[i][0], xy[i][1], xy[i][2], xy[i][3], c};
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    boundTexture_ = layerTexture_;
+    applyBlend(BlendFunc::alphaPremultiplied());
+    glBufferData(GL_ARRAY_BUFFER, sizeof q, &q, GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    setFrameMapping(s);
 }
 
 uint32_t Gles2Renderer::textureNameFor(Texture2D* texture) {
@@ -263,7 +345,10 @@ uint32_t Gles2Renderer::textureNameFor(Texture2D* texture) {
 void Gles2Renderer::applyBlend(BlendFunc blend) {
     if (blendKnown_ && blend == currentBlend_)
         return;
-    glBlendFunc(static_cast<GLenum>(blend.src), static_cast<GLenum>(blend.dst));
+    // Alpha always accumulates as coverage, so an offscreen layer ends up premultiplied and opaque
+    // wherever its scene covered it; the colour channels use the game's blend function.
+    glBlendFuncSeparate(static_cast<GLenum>(blend.src), static_cast<GLenum>(blend.dst), GL_ONE,
+                        GL_ONE_MINUS_SRC_ALPHA);
     currentBlend_ = blend;
     blendKnown_ = true;
 }

@@ -38,6 +38,8 @@ protected:
     void doBeginFrame(const FrameSetup& setup) override;
     void doDrawBatch(const RenderBatch& batch) override;
     void doEndFrame() override;
+    bool doBeginLayer() override;
+    void doEndLayer(float opacity) override;
 
 private:
     struct HandleRegistry;
@@ -45,12 +47,17 @@ private:
     uint32_t textureNameFor(Texture2D* texture);
     void applyBlend(BlendFunc blend);
     void applyScissor(const RenderBatch& batch);
+    void setFrameMapping(const FrameSetup& setup);
 
     bool ready_ = false;
     uint32_t program_ = 0;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
     uint32_t whiteTexture_ = 0;
+    uint32_t layerFramebuffer_ = 0;
+    uint32_t layerTexture_ = 0;
+    int layerWidthPixels_ = 0;
+    int layerHeightPixels_ = 0;
     int uniformScale_ = -1;
     int uniformTexture_ = -1;
     uint32_t boundTexture_ = 0;

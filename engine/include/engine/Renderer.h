@@ -106,6 +106,13 @@ public:
     // Hands the pending batch to the backend now (the renderer does this itself on any state change).
     void flush();
 
+    // Offscreen composition, for exact cross-fades: what is drawn between beginLayer and endLayer goes
+    // to a transparent window-sized layer, which endLayer blends over the frame with `opacity`, so
+    // overlapping nodes fade as one picture. beginLayer returns false (and drawing goes straight to
+    // the frame) when the backend cannot, or a layer is already open.
+    bool beginLayer();
+    void endLayer(float opacity);
+
     // Stats of the last finished frame; getCurrentStats() counts the frame in progress.
     const FrameStats& getLastFrameStats() const { return lastStats_; }
     const FrameStats& getCurrentStats() const { return stats_; }
@@ -131,6 +138,8 @@ protected:
     virtual void doBeginFrame(const FrameSetup& setup) = 0;
     virtual void doDrawBatch(const RenderBatch& batch) = 0;
     virtual void doEndFrame() = 0;
+    virtual bool doBeginLayer() { return false; }
+    virtual void doEndLayer(float opacity) {}
     void bumpContextGeneration() { ++contextGeneration_; }
 
 private:
@@ -139,6 +148,7 @@ private:
 
     FrameSetup setup_;
     bool inFrame_ = false;
+    bool inLayer_ = false;
     float pixelsPerPoint_ = 1.f;
     std::vector<RenderQuad> pending_;
     Texture2D* pendingTexture_ = nullptr;

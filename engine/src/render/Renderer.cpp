@@ -49,6 +49,8 @@ void Renderer::beginFrame(const FrameSetup& setup) {
 void Renderer::endFrame() {
     if (!inFrame_)
         return;
+    if (inLayer_)
+        endLayer(1.f);
     flush();
     doEndFrame();
     inFrame_ = false;
@@ -138,6 +140,24 @@ void Renderer::flush() {
             doDrawBatch(batch);
     }
     pending_.clear();
+}
+
+bool Renderer::beginLayer() {
+    if (!inFrame_ || inLayer_)
+        return false;
+    flush();
+    inLayer_ = doBeginLayer();
+    return inLayer_;
+}
+
+void Renderer::endLayer(float opacity) {
+    if (!inLayer_)
+        return;
+    flush();
+    inLayer_ = false;
+    doEndLayer(opacity < 0.f ? 0.f : (opacity > 1.f ? 1.f : opacity));
+    stats_.drawCalls += 1;
+    stats_.quads += 1;
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgbaTopRowFirst, int& widthPixels, int& heightPixels) {

@@ -25,8 +25,16 @@ void SceneRenderer::drawScenes(const ScenesToDraw& scenes) {
     const AffineTransform identity = AffineTransform::identity();
     for (int i = 0; i < scenes.count && i < 2; ++i) {
         const SceneToDraw& item = scenes.items[i];
-        if (item.scene && item.opacity > 0.f)
+        if (!item.scene || item.opacity <= 0.f)
+            continue;
+        // A scene fading over another is composed on its own first where the backend can, so its
+        // overlapping nodes do not show through each other; otherwise each node fades by the factor.
+        if (item.opacity < 1.f && renderer_->beginLayer()) {
+            item.scene->visit(*renderer_, identity, 1.f);
+            renderer_->endLayer(item.opacity);
+        } else {
             item.scene->visit(*renderer_, identity, item.opacity);
+        }
     }
     if (overlay_)
         overlay_(*renderer_);

@@ -160,6 +160,24 @@ TEST_F(Gles2RendererTest, ClipRectCutsDrawing) {
     expectNear(pixel(30, 10), Color4B(0, 0, 0, 255));
 }
 
+TEST_F(Gles2RendererTest, LayerFadesOverlappingQuadsAsOnePicture) {
+    begin();
+    Vec2 full[4], left[4], right[4];
+    rect(full, 0, 0, 32, 16);
+    rect(left, 0, 0, 20, 16);
+    rect(right, 12, 0, 20, 16);
+    renderer_->drawSolidQuad(full, Color4B(255, 0, 0, 255), BlendFunc::alphaNonPremultiplied());
+    ASSERT_TRUE(renderer_->beginLayer());
+    EXPECT_FALSE(renderer_->beginLayer()); // one layer at a time
+    renderer_->drawSolidQuad(left, Color4B(0, 255, 0, 255), BlendFunc::alphaNonPremultiplied());
+    renderer_->drawSolidQuad(right, Color4B(0, 255, 0, 255), BlendFunc::alphaNonPremultiplied());
+    renderer_->endLayer(0.5f);
+    renderer_->endFrame();
+    // Where the two quads overlap the layer is as see-through as anywhere else in it.
+    expectNear(pixel(32, 16), Color4B(127, 128, 0, 255), 3);
+    expectNear(pixel(4, 16), Color4B(127, 128, 0, 255), 3);
+}
+
 TEST_F(Gles2RendererTest, DyingTextureHandsItsNameBack) {
     auto* tex = engine::Texture2D::createWithImage(engine::Image::solid(1, 1, 9, 9, 9, 255), "", 1.f);
     tex->retain();

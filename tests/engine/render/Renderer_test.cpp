@@ -99,6 +99,17 @@ TEST(Renderer, EmptyClipDrawsNothing) {
     EXPECT_EQ(r.getLastFrameStats().drawCalls, 0u);
 }
 
+TEST(Renderer, NullRendererHasNoLayersAndDrawsStraightThrough) {
+    engine::NullRenderer r;
+    EXPECT_FALSE(r.beginLayer()); // outside a frame
+    r.beginFrame(setup960x640());
+    EXPECT_FALSE(r.beginLayer());
+    r.drawSolidQuad(kUnit, Color4B(), BlendFunc::alphaNonPremultiplied());
+    r.endLayer(0.5f); // no layer open: nothing happens
+    r.endFrame();
+    EXPECT_EQ(r.getLastFrameStats().drawCalls, 1u);
+}
+
 TEST(Renderer, PointsKeepTheirPixelSize) {
     engine::NullRenderer r;
     r.beginFrame(setup960x640()); // 2 pixels per point
