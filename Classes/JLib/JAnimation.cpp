@@ -36,8 +36,11 @@ bool JAnimation::initAnimation(const std::string& format, int frameCount, float 
         const int n = reverse ? frameCount - 1 - i : i;
         const std::string name = frameName(format, firstIndex + n);
         SpriteFrame* frame = SpriteFrameCache::getInstance().spriteFrameByName(name);
-        if (!frame)
+        if (!frame) {
+            // The animation plays the frames that exist; the gap is logged once per name.
             ++missingFrames;
+            logOnce("janimation:" + name, "animation frame missing: %s", name.c_str());
+        }
         frames.push_back(frame);
     }
     animation.reset(Animation::createWithSpriteFrames(frames, delaySeconds, 1));

@@ -3,7 +3,6 @@
 #include "App/GameCommon.h"
 
 #include "engine/ActionInterval.h"
-#include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -30,8 +29,9 @@ JSprite* JSprite::create(const std::string& name, int artScale, bool fromFrame) 
         if (!frame || !sprite->initWithSpriteFrame(frame))
             return nullptr; // the pool frees it
     } else {
-        if (!FileUtils::getInstance().isFileExist(name) || !sprite->initWithFile(name) ||
-            sprite->isPlaceholder())
+        // A picture the texture cache already holds (made in memory) counts as loaded; a missing
+        // file comes back as the placeholder, which the loader has logged.
+        if (!sprite->initWithFile(name) || sprite->isPlaceholder())
             return nullptr;
     }
     sprite->fromFrame = fromFrame;
