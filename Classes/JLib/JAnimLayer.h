@@ -86,8 +86,13 @@ public:
     virtual void tick(float dtSeconds) {}
     virtual void setFlipX(bool flag);
     virtual void setFlipY(bool flag);
-    // 0 to 255, cut to its low 8 bits as the sprites take it.
+    // Every state sprite's opacity: 0 to 255, cut to its low 8 bits as the sprites take it.
     virtual void setOpacity(float value);
+    void setOpacity(double value) { setOpacity(static_cast<float>(value)); }
+    void setOpacity(int value) { setOpacity(static_cast<float>(value)); }
+    // The node's own opacity, which fade actions drive; it cascades to the sprites, so it shows
+    // the same as the sprites' own.
+    void setOpacity(uint8_t opacity) override { JLayer::setOpacity(opacity); }
     // A call-back target: every state fades out over `data` whole seconds, then hides.
     virtual void fadeOutSprite(engine::Node* node, void* data);
 

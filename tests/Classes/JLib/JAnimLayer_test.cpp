@@ -338,6 +338,15 @@ TEST_P(AnimOpacityTest, EveryStateSpriteTakesTheLowEightBits) {
     layer->setOpacity(GetParam().value);
     for (int s = 0; s < kStates; ++s)
         EXPECT_EQ(layer->getSpriteForType(s)->getOpacity(), GetParam().expected) << "state " << s;
+    EXPECT_EQ(layer->getOpacity(), 255) << "the layer's own opacity is left alone";
+}
+
+TEST_F(JAnimLayerTest, OpacityTakesWholeAndFractionalArguments) {
+    RecordingAnimLayer* layer = makeLayer();
+    layer->setOpacity(0);
+    EXPECT_EQ(layer->getSpriteForType(0)->getOpacity(), 0);
+    layer->setOpacity(255.0);
+    EXPECT_EQ(layer->getSpriteForType(2)->getOpacity(), 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AnimOpacityTest,
