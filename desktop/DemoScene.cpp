@@ -4,11 +4,17 @@
 #include "TextNode.h"
 
 #include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/LabelTTF.h"
 #include "engine/Layer.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
+#include "engine/TMXTiledMap.h"
+#include "engine/TableView.h"
+#include "engine/TextureCache.h"
 #include "engine/Transition.h"
 
 namespace desktop {
@@ -77,6 +83,105 @@ void buildSpritesPage(engine::Node* root, Size design) {
         g->setBlendFunc(blends[i]);
         g->setColor(i == 1 ? Color3B(255, 120, 60) : Color3B::white());
     }
+}
+
+// The label font of the game's assets (present once the asset build has run).
+constexpr const char* kLabelFont = "fonts/Moebius_Bold_kor.ttf";
+
+engine::LabelTTF* label(engine::Node* parent, const std::string& text, Vec2 at, float sizePoints,
+                        Color3B color = Color3B(240, 240, 250)) {
+    engine::LabelTTF* l = engine::LabelTTF::create(text, kLabelFont, sizePoints);
+    l->setPosition(at);
+    l->setColor(color);
+    parent->addChild(l, 5);
+    return l;
+}
+
+// Four tiles of 16 pixels side by side, drawn here so the page needs no asset of its own.
+void registerDemoTiles() {
+    const char* key = "demo/demo_tiles.png";
+    if (engine::TextureCache::getInstance().getTextureForKey(key))
+        return;
+    const int tile = 16;
+    engine::Image image = engine::Image::solid(tile * 4, tile, 0, 0, 0, 0);
+    const uint8_t colours[4][3] = {{90, 170, 90}, {120, 90, 60}, {200, 200, 210}, {70, 120, 200}};
+    for (int y = 0; y < tile; ++y)
+        for (int x = 0; x < tile * 4; ++x) {
+            const int t = x / tile;
+            const bool edge = (x % tile) == 0 || y == 0;
+            uint8_t* px = &image.rgba[static_cast<size_t>((y * tile * 4 + x) * 4)];
+            for (int c = 0; c < 3; ++c)
+                px[c] = static_cast<uint8_t>(edge ? colours[t][c] / 2 : colours[t][c]);
+            px[3] = 255;
+        }
+    engine::TextureCache::getInstance().addImage(std::move(image), key);
+}
+
+// A small bridge-like map: ground along the bottom, a raised block and a cloud, one tile flipped.
+const char* kDemoMap = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="8" height="4" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="demo" tilewidth="16" tileheight="16" tilecount="4" columns="4">
+  <image source="demo_tiles.png" width="64" height="16"/>
+ </tileset>
+ <layer name="block" width="8" height="4">
+  <data encoding="csv">0,0,0,0,0,3,3,0,
+0,0,0,0,0,0,0,0,
+0,0,2,2,0,0,0,0,
+1,1,1,1,2147483650,1,1,1</data>
+ </layer>
+</map>)";
+
+class DemoTableSource : public engine::TableViewDataSource {
+public:
+    static constexpr unsigned kRows = 12;
+    engine::Size cellSizeForTable(engine::TableView*) override { return engine::Size(120.f, 24.f); }
+    unsigned numberOfCellsInTableView(engine::TableView*) override { return kRows; }
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override {
+        engine::TableViewCell* cell = table->dequeueCell();
+        if (!cell)
+            cell = engine::TableViewCell::create();
+        cell->removeAllChildren();
+        const uint8_t shade = idx % 2 ? 70 : 95;
+        cell->addChild(engine::LayerColor::create(engine::Color4B(shade, shade, 120, 255), 120.f, 23.f));
+        label(cell, "ROW " + std::to_string(idx + 1), Vec2(60.f, 12.f), 11.f);
+        return cell;
+    }
+    static DemoTableSource& get() {
+        static DemoTableSource source;
+        return source;
+    }
+};
+
+void buildWidgetsPage(engine::Node* root, Size design) {
+    const float cx = design.width * 0.5f;
+    caption(root, "NINE-SLICE  LABELS  TILE MAP  TABLE VIEW", Vec2(cx, 282.f));
+
+    // A nine-slice panel stretched from the 96 x 32 button frame, with the labels on it.
+    engine::Scale9Sprite* panel =
+        engine::Scale9Sprite::createWithSpriteFrameName("demo_button.png", engine::Rect(12, 8, 72, 16));
+    panel->setPreferredSize(Size(150.f, 150.f));
+    panel->setPosition(Vec2(cx - 150.f, 180.f));
+    root->addChild(panel);
+    const char* texts[4] = {"Jump!", "\xEC\xA0\x90\xED\x94\x84!", "\xE8\xB7\xB3\xE8\xB7\x83!",
+                            "\xE3\x82\xB8\xE3\x83\xA3\xE3\x83\xB3\xE3\x83\x97!"};
+    for (int i = 0; i < 4; ++i)
+        label(root, texts[i], Vec2(cx - 150.f, 232.f - 34.f * static_cast<float>(i)), 16.f);
+
+    // The tile map.
+    registerDemoTiles();
+    engine::TmxResult parsed = engine::TmxMap::parse(
+        kDemoMap, "demo/demo_map.tmx", [](const std::string&, std::vector<uint8_t>&) { return false; });
+    engine::TMXTiledMap* map = engine::TMXTiledMap::createWithMap(std::move(parsed.map));
+    map->setScale(1.25f);
+    map->setPosition(Vec2(cx - 68.f, 130.f));
+    root->addChild(map);
+
+    // A table view scrolled part way down its twelve rows.
+    engine::TableView* table = engine::TableView::create(&DemoTableSource::get(), Size(120.f, 150.f));
+    table->setVerticalFillOrder(engine::TableFillOrder::TopDown);
+    table->setPosition(Vec2(cx + 100.f, 105.f));
+    table->setContentOffset(table->getContentOffset() + Vec2(0.f, 40.f));
+    root->addChild(table);
 }
 
 class DemoLayer : public engine::Layer {
@@ -182,6 +287,7 @@ engine::Scene* sceneWith(engine::Layer* layer) {
 const std::vector<DemoPage>& demoPages() {
     static const std::vector<DemoPage> pages = {
         {"sprites", buildSpritesPage},
+        {"widgets", buildWidgetsPage},
     };
     return pages;
 }

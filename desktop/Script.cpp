@@ -23,23 +23,23 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-struct Spec {
+struct CommandForm {
     const char* name;
     ScriptCommand::Type type;
     enum Args { None, Point, PngPath, JsonPath } args;
 };
 
-constexpr Spec kCommands[] = {
-    {"tap", ScriptCommand::Type::Tap, Spec::Point},
-    {"down", ScriptCommand::Type::Down, Spec::Point},
-    {"move", ScriptCommand::Type::Move, Spec::Point},
-    {"up", ScriptCommand::Type::Up, Spec::Point},
-    {"back", ScriptCommand::Type::Back, Spec::None},
-    {"background", ScriptCommand::Type::Background, Spec::None},
-    {"foreground", ScriptCommand::Type::Foreground, Spec::None},
-    {"screenshot", ScriptCommand::Type::Screenshot, Spec::PngPath},
-    {"dump", ScriptCommand::Type::Dump, Spec::JsonPath},
-    {"quit", ScriptCommand::Type::Quit, Spec::None},
+constexpr CommandForm kCommands[] = {
+    {"tap", ScriptCommand::Type::Tap, CommandForm::Point},
+    {"down", ScriptCommand::Type::Down, CommandForm::Point},
+    {"move", ScriptCommand::Type::Move, CommandForm::Point},
+    {"up", ScriptCommand::Type::Up, CommandForm::Point},
+    {"back", ScriptCommand::Type::Back, CommandForm::None},
+    {"background", ScriptCommand::Type::Background, CommandForm::None},
+    {"foreground", ScriptCommand::Type::Foreground, CommandForm::None},
+    {"screenshot", ScriptCommand::Type::Screenshot, CommandForm::PngPath},
+    {"dump", ScriptCommand::Type::Dump, CommandForm::JsonPath},
+    {"quit", ScriptCommand::Type::Quit, CommandForm::None},
 };
 
 bool parseLine(const std::vector<std::string>& words, ScriptCommand& cmd, std::string& error) {
@@ -51,24 +51,24 @@ bool parseLine(const std::vector<std::string>& words, ScriptCommand& cmd, std::s
         error = "bad time '" + words[1] + "'";
         return false;
     }
-    const Spec* spec = nullptr;
-    for (const Spec& s : kCommands)
+    const CommandForm* form = nullptr;
+    for (const CommandForm& s : kCommands)
         if (words[2] == s.name)
-            spec = &s;
-    if (!spec) {
+            form = &s;
+    if (!form) {
         error = "unknown command '" + words[2] + "'";
         return false;
     }
-    cmd.type = spec->type;
+    cmd.type = form->type;
     const size_t argc = words.size() - 3;
-    switch (spec->args) {
-    case Spec::None:
+    switch (form->args) {
+    case CommandForm::None:
         if (argc != 0) {
             error = words[2] + " takes no arguments";
             return false;
         }
         return true;
-    case Spec::Point: {
+    case CommandForm::Point: {
         double x = 0, y = 0;
         if (argc != 2 || !toNumber(words[3], x) || !toNumber(words[4], y)) {
             error = words[2] + " wants X Y in design points";
@@ -78,9 +78,9 @@ bool parseLine(const std::vector<std::string>& words, ScriptCommand& cmd, std::s
         cmd.yPoints = static_cast<float>(y);
         return true;
     }
-    case Spec::PngPath:
-    case Spec::JsonPath: {
-        const char* suffix = spec->args == Spec::PngPath ? ".png" : ".json";
+    case CommandForm::PngPath:
+    case CommandForm::JsonPath: {
+        const char* suffix = form->args == CommandForm::PngPath ? ".png" : ".json";
         if (argc != 1 || !endsWith(words[3], suffix)) {
             error = words[2] + " wants one FILE" + suffix;
             return false;
