@@ -17,5 +17,6 @@ protected:
     JLabelTTF() = default;
     ~JLabelTTF() override = default;
     template <class T, class... Args> friend T* engine::makeAutoreleased(Args&&...);
+    using engine::LabelTTF::init;
     bool init(const std::string& text, const std::string& fontName, float sizePoints);
 };
