@@ -76,6 +76,10 @@ void drawPanel(Canvas& c, float x, float y, float w, float h, Color body, Color 
     c.roundRect(x, y, w - 2.f, h - 3.f, r, ink::line());
     c.roundRect(x + 2.f, y + 2.f, w - 6.f, h - 7.f, r - 1.5f, shade(body, 0.82f));
     c.gradientRoundRect(x + 3.5f, y + 3.5f, w - 9.f, h - 10.f, r - 2.5f, shade(body, 1.06f), body);
+    if (w > 60.f && h > 40.f) { // a thin inner line, stitched-paper style
+        c.roundRectStroke(x + 7.f, y + 7.f, w - 16.f, h - 17.f, std::max(2.f, r - 5.f), 0.8f,
+                          shade(body, 0.88f));
+    }
     if (headerH > 0.f) {
         c.gradientRoundRect(x + 3.5f, y + 3.5f, w - 9.f, headerH, r - 2.5f, shade(header, 1.15f), header);
         c.roundRect(x + 3.5f, y + 3.5f + headerH - 2.f, w - 9.f, 2.f, 0.f, shade(header, 0.7f));
@@ -88,7 +92,7 @@ void drawPanel(Canvas& c, float x, float y, float w, float h, Color body, Color 
 
 void drawIcon(Canvas& c, const std::string& name, float cx, float cy, float size, Color tint) {
     const float s = size * 0.5f; // radius-like unit
-    const float rim = std::max(0.8f, size * 0.06f);
+    const float rim = std::clamp(size * 0.06f, 0.8f, 2.2f);
     const Color L = ink::line();
     auto pick = [&](uint32_t hex) { return tint.a > 0.f ? tint : rgb(hex); };
     if (name == "coin") {
@@ -631,7 +635,7 @@ void rowBar(DrawContext& d) {
     d.c.gradientRoundRect(1.5f, 1.5f, d.W - 3, d.H - 4, 6.f, shade(base, 1.15f), shade(base, 0.85f));
     d.c.roundRect(d.W - 62.f, 4, 58.f, d.H - 9, 5.f, rgb(0x000000, 0.2f));
     static const char* icons[] = {"star", "door", "exp", "person", "trophy", "coin"};
-    drawIcon(d.c, icons[t], d.W - 85.f, d.H * 0.5f, d.H * 0.5f, rgb(0xffffff, 0.25f));
+    drawIcon(d.c, icons[t], d.W - 85.f, d.H * 0.5f, d.H * 0.55f);
 }
 
 void tip(DrawContext& d) {

@@ -87,7 +87,7 @@ void bgPiece(DrawContext& d) {
             c.circle({x, y}, 1.6f, i % 2 ? rgb(0xffffff) : rgb(0xffe14a));
         }
     } else if (piece == "cloud") {
-        drawIcon(c, "cloud", W * 0.5f, H * 0.55f, std::min(W * 0.75f, H * 1.6f), rgb(0xffffff, 0.95f));
+        drawIcon(c, "cloud", W * 0.5f, H * 0.5f, std::min(W * 0.62f, H * 1.15f), rgb(0xffffff, 0.95f));
     } else if (piece == "tree" || piece == "tree2" || piece == "bush") {
         const float trunkH = piece == "bush" ? 0.f : H * 0.35f;
         if (trunkH > 0.f) {
@@ -485,7 +485,7 @@ void backdrop(DrawContext& d) {
                  rgb(0xffffff, 0.9f));
     }
     if (kind == "splash") {
-        drawTitleText(c, "VARNETIDE", d.W * 0.5f - 150.f, d.H * 0.3f, 300.f, 70.f, 0, rgb(0xffe14a),
+        drawTitleText(c, "VARNETIDE", d.W * 0.36f - 150.f, d.H * 0.22f, 300.f, 70.f, 0, rgb(0xffe14a),
                       rgb(0xff8a2a), 54.f, 3.f);
     }
     // A bridge running across the front with coins above it.

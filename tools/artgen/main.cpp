@@ -115,6 +115,31 @@ void blit(Canvas& dst, const Bitmap& src, int x0, int y0) {
     }
 }
 
+// Half size by averaging 2 x 2 blocks (the contact sheet shows the wide backdrops smaller).
+Bitmap halved(const Bitmap& b) {
+    Bitmap out;
+    out.width = std::max(1, b.width / 2);
+    out.height = std::max(1, b.height / 2);
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(b.width - 1, x * 2 + dx),
+                                  sy = std::min(b.height - 1, y * 2 + dy);
+                        sum += b.rgba[(static_cast<size_t>(sy) * b.width + sx) * 4 + k];
+                    }
+                }
+                out.rgba[(static_cast<size_t>(y) * out.width + x) * 4 + k] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
 // One picture of every frame of the standard set (English where words differ), grouped by atlas.
 bool writeContactSheet(const Manifest& m, const std::vector<std::array<Bitmap, 2>>& pictures,
                        const std::string& path, std::string& error) {
@@ -159,7 +184,9 @@ bool writeContactSheet(const Manifest& m, const std::vector<std::array<Bitmap, 2
             y += kHeader;
             int x = kGap, rowH = 0;
             for (size_t idx : g.entries) {
-                const Bitmap& b = pictures[idx][0];
+                const Bitmap& full = pictures[idx][0];
+                const Bitmap small = full.width > 400 ? halved(full) : Bitmap{};
+                const Bitmap& b = full.width > 400 ? small : full;
                 const int w = std::min(b.width, kWidth - 2 * kGap);
                 if (x + w + kGap > kWidth) {
                     x = kGap;
@@ -250,7 +277,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    size_t rotatedFrames = 0, frameCount = 0, fileCount = 0;
+    size_t rotatedFrames = 0, fileCount = 0;
+    for (const auto& e : m.entries) {
+        fileCount += e.standalone ? 1 : 0;
+    }
+    const size_t frameCount = m.entries.size() - fileCount;
     if (!opt.out.empty()) {
         const auto& table = recipeTable();
         // Pack and write each atlas at each scale.
@@ -284,10 +315,8 @@ int main(int argc, char** argv) {
         rotatedFrames = rotated;
         for (size_t i = 0; i < m.entries.size(); ++i) {
             if (!m.entries[i].standalone) {
-                ++frameCount;
                 continue;
             }
-            ++fileCount;
             for (int s = 0; s < 2; ++s) {
                 std::string err;
                 const std::string path = opt.out + (s == 1 ? "/hd/" : "/") + m.entries[i].name;
