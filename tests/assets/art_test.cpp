@@ -135,6 +135,42 @@ TEST(ArtOutput, EveryAtlasFrameLoadsThroughTheFrameCacheAtItsSize) {
     EXPECT_GT(trimmed, 0u);
 }
 
+// A turned frame read back the way the frame list says (stored turned 90 degrees clockwise) must come
+// out upright: in a glyph strip the comma cell, at the bottom, holds far less ink than digit 8.
+TEST(ArtOutput, TurnedFramesReadBackUpright) {
+    for (const auto& set : kSets) {
+        SCOPED_TRACE(set.prefix);
+        useSet(set);
+        forgetLoadedArt();
+        auto& cache = engine::SpriteFrameCache::getInstance();
+        ASSERT_TRUE(cache.addSpriteFramesWithFile("image/atlas/total_common/total_common.plist"));
+        const engine::SpriteFrame* f = cache.spriteFrameByName("num_coin.png");
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->isRotated()) << "the tall strip is expected to be stored turned";
+        const engine::Texture2D* tex = f->getTexture();
+        const auto& px = tex->getPixelsRGBA8();
+        const engine::Rect r = f->getRectInPixels();
+        const int x0 = int(r.origin.x), y0 = int(r.origin.y), w = int(r.size.width), h = int(r.size.height);
+        // Upright pixel (c, row) of a clockwise-stored frame is texel (x0 + h - 1 - row, y0 + c).
+        auto inkInRows = [&](int from, int to) {
+            long sum = 0;
+            for (int row = from; row < to; ++row) {
+                for (int c = 0; c < w; ++c) {
+                    const int tx = x0 + h - 1 - row, ty = y0 + c;
+                    sum += px[(size_t(ty) * tex->getPixelsWide() + tx) * 4 + 3];
+                }
+            }
+            return sum;
+        };
+        const int cell = h / 11;
+        const long eight = inkInRows(cell * 8, cell * 9), comma = inkInRows(cell * 10, h);
+        EXPECT_GT(eight, 0);
+        EXPECT_LT(comma * 2, eight) << "the strip reads back upside down or mirrored";
+        forgetLoadedArt();
+    }
+    engine::FileUtils::getInstance().setSearchPaths({});
+}
+
 TEST(ArtOutput, AtlasTexturesArePremultipliedRgba) {
     for (const auto& set : kSets) {
         for (const char* stem : {"image/atlas/loading", "image/atlas/total_common/imgFont_7"}) {
