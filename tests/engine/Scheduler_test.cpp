@@ -52,7 +52,8 @@ TEST_F(SchedulerTest, IntervalTimerGetsTheTimeSinceItsLastCall) {
     const Case cases[] = {
         {"0.1 s at 60 fps", kFrame60, 0.1f, {6, 12, 18}},
         {"0.1 s at 30 fps", kFrame30, 0.1f, {3, 6, 9}},
-        {"0.25 s at 0.1 s steps", 0.1f, 0.25f, {3, 6, 9}},
+        // What a step runs past the due moment counts towards the next call.
+        {"0.25 s at 0.1 s steps", 0.1f, 0.25f, {3, 5, 8, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +70,29 @@ TEST_F(SchedulerTest, IntervalTimerGetsTheTimeSinceItsLastCall) {
         }
         t->removeFromParent();
     }
+}
+
+TEST_F(SchedulerTest, AnIntervalThatIsNoMultipleOfTheStepKeepsItsRate) {
+    // A 0.04 s tick (the number reels') at 1/60 s steps: 25 calls a second, not one every third frame.
+    Ticker* t = addTicker();
+    t->schedule(&Ticker::tick, 0.04f);
+    stepFrames(60, kFrame60);
+    EXPECT_EQ(t->ticks.size(), 25u);
+    stepFrames(540, kFrame60);
+    EXPECT_EQ(t->ticks.size(), 250u);
+}
+
+TEST_F(SchedulerTest, ALongStepCatchesUpByOneCallAtMost) {
+    Ticker* t = addTicker();
+    t->schedule(&Ticker::tick, 0.1f);
+    stepFrames(1, 1.0f); // a one-second hitch
+    EXPECT_EQ(t->ticks.size(), 1u);
+    stepFrames(1, 0.01f); // the one catch-up call
+    EXPECT_EQ(t->ticks.size(), 2u);
+    stepFrames(8, 0.01f); // then the normal rhythm again
+    EXPECT_EQ(t->ticks.size(), 2u);
+    stepFrames(2, 0.01f);
+    EXPECT_EQ(t->ticks.size(), 3u);
 }
 
 TEST_F(SchedulerTest, ZeroOrNegativeIntervalRunsEveryFrame) {

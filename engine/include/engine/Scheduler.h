@@ -6,9 +6,12 @@
 // they were scheduled; then every interval timer, target by target in the order the targets first
 // scheduled something, and within a target in the order its timers were scheduled.
 // Timers and updates scheduled during an update start counting on the next one.
-// An interval timer fires on the first update at which at least its interval has passed since its
-// last call (its delay since scheduling for the first call), at most once per update, and receives
-// the seconds elapsed since its last call. A zero or negative interval fires on every update.
+// An interval timer fires on the first update at which at least its interval has passed since it
+// was last due (its delay since scheduling for the first call), at most once per update, and
+// receives the seconds elapsed since its last call. The time a step runs past the due moment counts
+// towards the next call, so an interval that is no multiple of the step keeps its rate on average
+// (a 0.04 s tick at 1/60 s steps fires 25 times a second, not 20); after a long step the timer
+// catches up by at most one extra call. A zero or negative interval fires on every update.
 // Targets are not retained, but each is kept alive while its call-back runs; a target that dies
 // must (and nodes do) unschedule everything first.
 #pragma once

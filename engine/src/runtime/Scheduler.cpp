@@ -21,7 +21,8 @@ struct Scheduler::Timer {
     float delaySeconds = 0.f;
     unsigned repeat = kRepeatForever;
     unsigned timesFired = 0;
-    double sinceLastSeconds = 0.0;
+    double sinceLastSeconds = 0.0; // handed to the call-back
+    double dueSeconds = 0.0;       // towards the next call; keeps what a step ran past the last one
     uint64_t addedPass = 0;
     bool removed = false;
 };
@@ -89,6 +90,7 @@ void Scheduler::addTimer(Ref* target, SEL_SCHEDULE selector, const std::string* 
             existing->repeat = repeat;
             existing->delaySeconds = delaySeconds;
             existing->timesFired = 0;
+            existing->dueSeconds = existing->sinceLastSeconds;
             return;
         }
         // A function may be replaced from inside its own call; retire the old one instead of
@@ -292,13 +294,17 @@ void Scheduler::runTimers(float dtSeconds) {
             if (t->removed || t->addedPass == pass_)
                 continue;
             t->sinceLastSeconds += dtSeconds;
+            t->dueSeconds += dtSeconds;
             const bool first = t->timesFired == 0;
             const double wait =
                 (first && t->delaySeconds > 0.f) ? t->delaySeconds : std::max(0.f, t->intervalSeconds);
-            if (t->sinceLastSeconds + kTimeSlackSeconds < wait)
+            if (t->dueSeconds + kTimeSlackSeconds < wait)
                 continue;
             const float passed = static_cast<float>(t->sinceLastSeconds);
             t->sinceLastSeconds = 0.0;
+            // Carry the overshoot, but never more than one interval's worth of backlog.
+            const double next = std::max(0.f, t->intervalSeconds);
+            t->dueSeconds = next > 0.0 ? std::min(std::max(0.0, t->dueSeconds - wait), next) : 0.0;
             ++t->timesFired;
             if (t->repeat != kRepeatForever && t->timesFired > t->repeat) {
                 t->removed = true;

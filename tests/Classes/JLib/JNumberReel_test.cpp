@@ -205,6 +205,37 @@ TEST_F(JNumberReelTest, RollTo305SettlesADigitEveryTenTicks) {
     EXPECT_EQ(reel->getDigitSprite(2)->getPositionX(), 0.f) << "placed for the final number from the start";
 }
 
+TEST_F(JNumberReelTest, RollTo305SettlesOnTimeAtTheGamesFrameRates) {
+    // Each digit settles after ten 0.04 s ticks, whatever the frame length: by the frame that
+    // reaches 0.4, 0.8 and 1.2 s, and not a frame before.
+    for (float dt : {1.f / 60.f, 1.f / 30.f}) {
+        SCOPED_TRACE(dt);
+        JNumberReel* reel = makeReel(5, false, false, false);
+        reel->setNumber(305, true);
+        const char* expected[3] = {"5", "05", "305"};
+        double now = 0.0;
+        for (int digit = 0; digit < 3; ++digit) {
+            const double settle = 0.4 * (digit + 1);
+            while (now + dt < settle - 1e-6) {
+                step(dt);
+                now += dt;
+            }
+            auto endsWithSettled = [&] {
+                const std::string shown = shownText(reel);
+                const std::string want = expected[digit];
+                return shown.size() >= want.size() &&
+                       shown.compare(shown.size() - want.size(), want.size(), want) == 0;
+            };
+            EXPECT_FALSE(endsWithSettled()) << "settled early at " << now;
+            step(dt);
+            now += dt;
+            EXPECT_TRUE(endsWithSettled()) << "at " << now << ": " << shownText(reel);
+        }
+        EXPECT_FALSE(reel->isRolling());
+        reel->removeFromParent();
+    }
+}
+
 TEST_F(JNumberReelTest, RollingCommaAppearsWhenItsUpperDigitStarts) {
     JNumberReel* reel = makeReel(6, false, false, true);
     reel->setNumber(1234, true);
