@@ -4,6 +4,7 @@
 #include "App/FirstSceneStandIn.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "JLib/JSceneLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -116,7 +117,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    // TODO(app): the run scene's pause menu (curSceneLayer->pauseClicked) once JSceneLayer exists.
+    // The run scene opens its pause menu before the director stops; other scenes ignore the call.
+    if (JSceneLayer* scene = GameCommon::getInstance()->curSceneLayer)
+        scene->pauseClicked(nullptr);
     engine::Director::getInstance().stopAnimation();
     GameSoundMgr::getInstance()->stopBackground();
     engine::AudioEngine::getInstance().backend().pauseAllEffects();

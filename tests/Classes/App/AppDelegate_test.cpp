@@ -4,6 +4,7 @@
 #include "App/FirstSceneStandIn.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "JLib/JSceneLayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
@@ -153,6 +154,37 @@ TEST_F(AppDelegateTest, BackgroundStopsTheDirectorAndForegroundStartsIt) {
     EXPECT_FALSE(engine::Director::getInstance().isAnimating());
     AppDelegate::applicationWillEnterForeground();
     EXPECT_TRUE(engine::Director::getInstance().isAnimating());
+}
+
+// A scene layer that notes whether the director was still running when its pause was asked for.
+class PauseWatcher : public JSceneLayer {
+public:
+    static PauseWatcher* create() { return engine::makeAutoreleased<PauseWatcher>(); }
+    bool init() override { return JSceneLayer::init(); }
+    void pauseClicked(engine::Ref*) override {
+        ++pauses;
+        directorRanAtPause = engine::Director::getInstance().isAnimating();
+    }
+    int pauses = 0;
+    bool directorRanAtPause = false;
+};
+
+TEST_F(AppDelegateTest, BackgroundAsksTheSceneOnScreenToPauseBeforeTheDirectorStops) {
+    AppDelegate::nativeInit(800, 480);
+    engine::RefPtr<PauseWatcher> scene(PauseWatcher::create());
+    GameCommon::getInstance()->curSceneLayer = scene.get();
+    AppDelegate::applicationDidEnterBackground();
+    EXPECT_EQ(scene->pauses, 1);
+    EXPECT_TRUE(scene->directorRanAtPause);
+    EXPECT_FALSE(engine::Director::getInstance().isAnimating());
+    GameCommon::getInstance()->curSceneLayer = nullptr;
+}
+
+TEST_F(AppDelegateTest, BackgroundWithNoSceneLayerYetOnlyStopsTheDirector) {
+    AppDelegate::nativeInit(800, 480);
+    GameCommon::getInstance()->curSceneLayer = nullptr;
+    AppDelegate::applicationDidEnterBackground();
+    EXPECT_FALSE(engine::Director::getInstance().isAnimating());
 }
 
 } // namespace
