@@ -233,6 +233,14 @@ void JAnimLayer::setScale(float scale) {
     setScaleY(scale);
 }
 
+float JAnimLayer::getScaleX() const {
+    return baseScaleX != 0.f ? JLayer::getScaleX() / baseScaleX : JLayer::getScaleX();
+}
+
+float JAnimLayer::getScaleY() const {
+    return baseScaleY != 0.f ? JLayer::getScaleY() / baseScaleY : JLayer::getScaleY();
+}
+
 void JAnimLayer::setVisible(bool visible) {
     if (!offscreenHide) {
         JLayer::setVisible(visible);

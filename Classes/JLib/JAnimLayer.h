@@ -99,6 +99,9 @@ public:
     void setScaleX(float scaleX) override;
     void setScaleY(float scaleY) override;
     void setScale(float scale) override;
+    // The scale the game set, without the base scale the setters apply.
+    float getScaleX() const override;
+    float getScaleY() const override;
     void setVisible(bool visible) override;
     bool isVisible() const override;
 

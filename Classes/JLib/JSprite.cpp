@@ -62,6 +62,14 @@ void JSprite::setScale(float scale) {
     setScaleY(scale);
 }
 
+float JSprite::getScaleX() const {
+    return baseScaleX != 0.f ? Sprite::getScaleX() / baseScaleX : Sprite::getScaleX();
+}
+
+float JSprite::getScaleY() const {
+    return baseScaleY != 0.f ? Sprite::getScaleY() / baseScaleY : Sprite::getScaleY();
+}
+
 void JSprite::setTextureRect(const Rect& rect) {
     if (!fromFrame) {
         Sprite::setTextureRect(rect);

@@ -22,6 +22,9 @@ public:
     void setScaleX(float scaleX) override;
     void setScaleY(float scaleY) override;
     void setScale(float scale) override;
+    // The scale the game set, without the base scale the setters apply.
+    float getScaleX() const override;
+    float getScaleY() const override;
     // `rect` is inside the sprite's own picture (points, top-left origin).
     void setTextureRect(const engine::Rect& rect) override;
 

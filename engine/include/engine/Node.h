@@ -74,10 +74,13 @@ public:
         setScaleX(scaleX);
         setScaleY(scaleY);
     }
-    float getScaleX() const { return scaleX_; }
-    float getScaleY() const { return scaleY_; }
+    // The scale as it was set. Nodes that apply a factor of their own in their setters (art drawn
+    // at half size on large screens) report the scale before that factor, so scale actions and
+    // "multiply my scale" code work in the same terms as the setters; drawing uses the real one.
+    virtual float getScaleX() const { return scaleX_; }
+    virtual float getScaleY() const { return scaleY_; }
     // The X scale (games set both axes alike when they call this).
-    float getScale() const { return scaleX_; }
+    float getScale() const { return getScaleX(); }
 
     virtual void setRotation(float degreesClockwise);
     float getRotation() const { return rotationDegrees_; }

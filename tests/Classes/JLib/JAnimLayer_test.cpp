@@ -382,12 +382,16 @@ TEST_P(AnimBaseScaleTest, OneXArtShowsDoubledOnHighResolutionScreens) {
     RecordingAnimLayer* layer = makeLayer(false, c.artScale);
     EXPECT_FLOAT_EQ(layer->baseScaleX, c.baseScale);
     EXPECT_FLOAT_EQ(layer->baseScaleY, c.baseScale);
-    EXPECT_FLOAT_EQ(layer->getScaleX(), c.baseScale);
+    // Drawn with the base scale; read back as the game set it.
+    EXPECT_FLOAT_EQ(layer->nodeToParentTransform().a, c.baseScale);
+    EXPECT_FLOAT_EQ(layer->getScaleX(), 1.f);
     layer->setScale(1.5f);
-    EXPECT_FLOAT_EQ(layer->getScaleX(), 1.5f * c.baseScale);
-    EXPECT_FLOAT_EQ(layer->getScaleY(), 1.5f * c.baseScale);
+    EXPECT_FLOAT_EQ(layer->nodeToParentTransform().a, 1.5f * c.baseScale);
+    EXPECT_FLOAT_EQ(layer->nodeToParentTransform().d, 1.5f * c.baseScale);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), 1.5f);
     layer->setScaleY(-1.f);
-    EXPECT_FLOAT_EQ(layer->getScaleY(), -c.baseScale);
+    EXPECT_FLOAT_EQ(layer->nodeToParentTransform().d, -c.baseScale);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), -1.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AnimBaseScaleTest,

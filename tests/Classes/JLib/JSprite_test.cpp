@@ -105,16 +105,27 @@ TEST_P(SpriteBaseScaleTest, OneXArtShowsDoubledOnHighResolutionScreens) {
     addSolidFrame("coin.png", 8, 8);
     JSprite* sprite = JSprite::create("coin.png", c.artScale, true);
     ASSERT_NE(sprite, nullptr);
-    EXPECT_FLOAT_EQ(sprite->getScaleX(), c.baseScale) << "shown at the art's size from the start";
-    EXPECT_FLOAT_EQ(sprite->getScaleY(), c.baseScale);
+    // What is drawn carries the base scale; what the game reads back is what it set.
+    auto shownX = [&] { return sprite->nodeToParentTransform().a; };
+    auto shownY = [&] { return sprite->nodeToParentTransform().d; };
+    EXPECT_FLOAT_EQ(shownX(), c.baseScale) << "shown at the art's size from the start";
+    EXPECT_FLOAT_EQ(shownY(), c.baseScale);
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), 1.f);
     sprite->setScale(0.5f);
-    EXPECT_FLOAT_EQ(sprite->getScaleX(), 0.5f * c.baseScale);
-    EXPECT_FLOAT_EQ(sprite->getScaleY(), 0.5f * c.baseScale);
-    // Scale actions go through the same setters, so they end at the base-scaled value too.
+    EXPECT_FLOAT_EQ(shownX(), 0.5f * c.baseScale);
+    EXPECT_FLOAT_EQ(shownY(), 0.5f * c.baseScale);
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), 0.5f);
+    // A scale action runs from the scale the game set to its target, never past either.
     scene->addChild(sprite);
     sprite->scaleDownTenth();
-    stepFrames(12);
-    EXPECT_FLOAT_EQ(sprite->getScaleX(), 0.1f * c.baseScale);
+    float largest = 0.f;
+    for (int i = 0; i < 12; ++i) {
+        stepFrames(1);
+        largest = std::max(largest, shownX());
+    }
+    EXPECT_LE(largest, 0.5f * c.baseScale + 1e-5f);
+    EXPECT_FLOAT_EQ(shownX(), 0.1f * c.baseScale);
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), 0.1f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SpriteBaseScaleTest,
