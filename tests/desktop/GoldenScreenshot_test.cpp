@@ -7,6 +7,7 @@
 
 #include "DemoScene.h"
 #include "engine/Image.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,6 @@ struct GoldenCase {
     double shotSeconds;
 };
 
-// A differing pixel is one whose largest channel difference exceeds this; a few may differ.
-constexpr int kChannelTolerance = 12;
-constexpr double kMaxDifferingFraction = 0.002;
-
 std::vector<GoldenCase> cases() {
     std::vector<GoldenCase> out;
     for (const auto& page : desktop::demoPages())
@@ -36,19 +33,6 @@ std::vector<GoldenCase> cases() {
     out.push_back({"demo_sprites_1024x768", "--demo --window 1024x768", {}, 0.5});
     out.push_back({"demo_sprites_480x320", "--demo --window 480x320", {}, 0.5});
     return out;
-}
-
-bool loadPng(const std::string& path, engine::Image& out) {
-    const std::string bytes = headless::readFile(path);
-    std::string error;
-    return !bytes.empty() && engine::ImageDecoder::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                             bytes.size(), out, error);
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class GoldenScreenshot : public ::testing::TestWithParam<GoldenCase> {};
@@ -65,41 +49,9 @@ TEST_P(GoldenScreenshot, MatchesTheGolden) {
     if (r.output.find("screenshots are off") != std::string::npos)
         GTEST_SKIP() << "no GL context here: " << r.output;
     engine::Image got;
-    ASSERT_TRUE(loadPng(shot, got)) << r.output;
+    ASSERT_TRUE(testsupport::loadPngFile(shot, got)) << r.output;
 
-    const std::string goldenPath = testpaths::source("tests/golden/gles2/" + c.name + ".png");
-    const char* update = std::getenv("VARNETIDE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        writeFile(goldenPath, engine::ImageDecoder::encodePng(got));
-        GTEST_SKIP() << "golden written: " << goldenPath;
-    }
-    engine::Image want;
-    if (!loadPng(goldenPath, want)) {
-        const std::string candidate = testpaths::binary("golden-candidates/" + c.name + ".png");
-        writeFile(candidate, engine::ImageDecoder::encodePng(got));
-        FAIL() << "no golden " << goldenPath << "; the candidate is " << candidate;
-    }
-    ASSERT_EQ(got.widthPixels, want.widthPixels);
-    ASSERT_EQ(got.heightPixels, want.heightPixels);
-    size_t differing = 0;
-    engine::Image diff = engine::Image::solid(got.widthPixels, got.heightPixels, 0, 0, 0, 255);
-    for (size_t i = 0; i < got.rgba.size(); i += 4) {
-        int worst = 0;
-        for (int ch = 0; ch < 3; ++ch)
-            worst = std::max(worst, std::abs(int(got.rgba[i + ch]) - int(want.rgba[i + ch])));
-        if (worst > kChannelTolerance) {
-            ++differing;
-            diff.rgba[i] = 255;
-        }
-    }
-    const double fraction = double(differing) / double(got.rgba.size() / 4);
-    if (fraction > kMaxDifferingFraction) {
-        const std::string base = testpaths::binary("golden-candidates/" + c.name);
-        writeFile(base + ".png", engine::ImageDecoder::encodePng(got));
-        writeFile(base + "_diff.png", engine::ImageDecoder::encodePng(diff));
-        FAIL() << differing << " pixels differ from " << goldenPath << "; see " << base
-               << ".png and _diff.png";
-    }
+    testsupport::expectMatchesGolden(got, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, GoldenScreenshot, ::testing::ValuesIn(cases()),

@@ -14,12 +14,7 @@ class LayerColorTest : public enginetest::StageTest {
 protected:
     std::vector<RenderQuad> drawScene() {
         NullRenderer renderer;
-        FrameSetup setup;
-        setup.windowWidthPixels = 480;
-        setup.windowHeightPixels = 320;
-        setup.viewportPixels = Rect(0, 0, 480, 320);
-        setup.designSizePoints = Size(480, 320);
-        renderer.beginFrame(setup);
+        renderer.beginFrame(FrameSetup::onePixelPerPoint(480, 320));
         scene->visit(renderer, AffineTransform::identity(), 1.f);
         renderer.endFrame();
         return renderer.allQuads();

@@ -18,6 +18,7 @@
 // the way atlas rectangles are written.
 #pragma once
 
+#include "engine/AffineTransform.h"
 #include "engine/Types.h"
 
 #include <cstddef>
@@ -54,7 +55,25 @@ struct FrameSetup {
     Rect viewportPixels;   // origin bottom left of the window, in pixels
     Size designSizePoints; // the world area shown in the viewport
     Color4B clearColor{0, 0, 0, 255};
+
+    // A window that shows the design area at one pixel per point (tools and tests).
+    static FrameSetup onePixelPerPoint(int widthPixels, int heightPixels) {
+        FrameSetup s;
+        s.windowWidthPixels = widthPixels;
+        s.windowHeightPixels = heightPixels;
+        s.viewportPixels = Rect(0.f, 0.f, static_cast<float>(widthPixels), static_cast<float>(heightPixels));
+        s.designSizePoints = Size(static_cast<float>(widthPixels), static_cast<float>(heightPixels));
+        return s;
+    }
 };
+
+// The four corners of a node-space rectangle in world points, in QuadCorner order.
+inline void worldCorners(const AffineTransform& nodeToWorld, const Rect& r, Vec2 (&out)[4]) {
+    out[BottomLeft] = nodeToWorld.apply(Vec2(r.getMinX(), r.getMinY()));
+    out[BottomRight] = nodeToWorld.apply(Vec2(r.getMaxX(), r.getMinY()));
+    out[TopRight] = nodeToWorld.apply(Vec2(r.getMaxX(), r.getMaxY()));
+    out[TopLeft] = nodeToWorld.apply(Vec2(r.getMinX(), r.getMaxY()));
+}
 
 // One draw call as the backend receives it.
 struct RenderBatch {

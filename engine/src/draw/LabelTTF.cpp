@@ -149,10 +149,7 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld, floa
         Texture2D* page = atlas.getPageTexture(static_cast<size_t>(q.page));
         const Rect& r = q.localPoints;
         Vec2 corners[4];
-        corners[BottomLeft] = nodeToWorld.apply(Vec2(r.getMinX(), r.getMinY()));
-        corners[BottomRight] = nodeToWorld.apply(Vec2(r.getMaxX(), r.getMinY()));
-        corners[TopRight] = nodeToWorld.apply(Vec2(r.getMaxX(), r.getMaxY()));
-        corners[TopLeft] = nodeToWorld.apply(Vec2(r.getMinX(), r.getMaxY()));
+        worldCorners(nodeToWorld, r, corners);
         Vec2 uvs[4];
         uvs[TopLeft] = q.uvTopLeft;
         uvs[TopRight] = Vec2(q.uvBottomRight.x, q.uvTopLeft.y);

@@ -165,10 +165,7 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, 
             continue;
         const Rect& r = s.localPoints;
         Vec2 corners[4];
-        corners[BottomLeft] = nodeToWorld.apply(Vec2(r.getMinX(), r.getMinY()));
-        corners[BottomRight] = nodeToWorld.apply(Vec2(r.getMaxX(), r.getMinY()));
-        corners[TopRight] = nodeToWorld.apply(Vec2(r.getMaxX(), r.getMaxY()));
-        corners[TopLeft] = nodeToWorld.apply(Vec2(r.getMinX(), r.getMaxY()));
+        worldCorners(nodeToWorld, r, corners);
         Vec2 uvs[4];
         pictureToUvs(s.picturePoints, uvs);
         renderer.drawTexturedQuad(texture_.get(), corners, uvs, color, blend_);

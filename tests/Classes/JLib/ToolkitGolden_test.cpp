@@ -28,6 +28,8 @@
 #include "gles2/Gles2Renderer.h"
 #include "sdl/SdlWindow.h"
 
+#include "support/GoldenImage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,9 +45,6 @@ namespace {
 
 constexpr int kWidthPixels = 480;
 constexpr int kHeightPixels = 320;
-// A differing pixel is one whose largest channel difference exceeds this; a few may differ.
-constexpr int kChannelTolerance = 12;
-constexpr double kMaxDifferingFraction = 0.002;
 
 struct Rgb {
     uint8_t r, g, b;
@@ -199,19 +198,6 @@ private:
     }
 };
 
-bool loadPng(const std::string& path, Image& out) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    return !bytes.empty() && ImageDecoder::decodePng(bytes.data(), bytes.size(), out, error);
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class ToolkitGolden : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -265,39 +251,7 @@ TEST_F(ToolkitGolden, PopupReelButtonsAndPagingLayerOnPageOne) {
 
     Image got;
     ASSERT_TRUE(renderer->readPixels(got.rgba, got.widthPixels, got.heightPixels));
-    const std::string goldenPath = testpaths::source("tests/golden/gles2/toolkit_widgets.png");
-    const char* update = std::getenv("VARNETIDE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        writeFile(goldenPath, ImageDecoder::encodePng(got));
-        GTEST_SKIP() << "golden written: " << goldenPath;
-    }
-    Image want;
-    if (!loadPng(goldenPath, want)) {
-        const std::string candidate = testpaths::binary("golden-candidates/toolkit_widgets.png");
-        writeFile(candidate, ImageDecoder::encodePng(got));
-        FAIL() << "no golden " << goldenPath << "; the candidate is " << candidate;
-    }
-    ASSERT_EQ(got.widthPixels, want.widthPixels);
-    ASSERT_EQ(got.heightPixels, want.heightPixels);
-    size_t differing = 0;
-    Image diff = Image::solid(got.widthPixels, got.heightPixels, 0, 0, 0, 255);
-    for (size_t i = 0; i < got.rgba.size(); i += 4) {
-        int worst = 0;
-        for (int ch = 0; ch < 3; ++ch)
-            worst = std::max(worst, std::abs(int(got.rgba[i + ch]) - int(want.rgba[i + ch])));
-        if (worst > kChannelTolerance) {
-            ++differing;
-            diff.rgba[i] = 255;
-        }
-    }
-    const double fraction = double(differing) / double(got.rgba.size() / 4);
-    if (fraction > kMaxDifferingFraction) {
-        const std::string base = testpaths::binary("golden-candidates/toolkit_widgets");
-        writeFile(base + ".png", ImageDecoder::encodePng(got));
-        writeFile(base + "_diff.png", ImageDecoder::encodePng(diff));
-        FAIL() << differing << " pixels differ from " << goldenPath << "; see " << base
-               << ".png and _diff.png";
-    }
+    testsupport::expectMatchesGolden(got, "toolkit_widgets");
 }
 
 } // namespace

@@ -57,11 +57,7 @@ TEST_F(LabelFixture, ChangingTheTextRelaysAndDrawsInOneBatch) {
     label->setString("1,000,000");
     EXPECT_GT(label->getContentSize().width, one * 5.f);
     NullRenderer renderer;
-    FrameSetup setup;
-    setup.windowWidthPixels = setup.windowHeightPixels = 100;
-    setup.viewportPixels = Rect(0, 0, 100, 100);
-    setup.designSizePoints = Size(100, 100);
-    renderer.beginFrame(setup);
+    renderer.beginFrame(FrameSetup::onePixelPerPoint(100, 100));
     label->draw(renderer, AffineTransform::identity(), 1.f);
     renderer.endFrame();
     EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 1u);

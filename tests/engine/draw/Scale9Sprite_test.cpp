@@ -62,12 +62,7 @@ TEST(Scale9Sprite, DrawsOnlyNonEmptySlicesWithPictureCoordinatesOfTheFrame) {
     Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(frame.get(), Rect(0, 0, 12, 8));
     s->setPreferredSize(Size(100, 11));
     NullRenderer renderer;
-    FrameSetup setup;
-    setup.windowWidthPixels = 200;
-    setup.windowHeightPixels = 100;
-    setup.viewportPixels = Rect(0, 0, 200, 100);
-    setup.designSizePoints = Size(200, 100);
-    renderer.beginFrame(setup);
+    renderer.beginFrame(FrameSetup::onePixelPerPoint(200, 100));
     s->draw(renderer, AffineTransform::identity(), 1.f);
     renderer.endFrame();
     auto quads = renderer.allQuads();

@@ -69,12 +69,7 @@ TEST_F(TileMapFixture, LayersLookupsAndPropertiesComeFromTheMap) {
 TEST_F(TileMapFixture, DrawsVisibleLayersInOneBatchWithFlippedCoordinates) {
     TMXTiledMap* map = TMXTiledMap::create("seg.tmx");
     NullRenderer renderer;
-    FrameSetup setup;
-    setup.windowWidthPixels = 64;
-    setup.windowHeightPixels = 48;
-    setup.viewportPixels = Rect(0, 0, 64, 48);
-    setup.designSizePoints = Size(64, 48);
-    renderer.beginFrame(setup);
+    renderer.beginFrame(FrameSetup::onePixelPerPoint(64, 48));
     map->visit(renderer, AffineTransform::identity(), 1.f);
     renderer.endFrame();
     EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 1u);
