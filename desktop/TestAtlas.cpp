@@ -77,7 +77,7 @@ Rgba trimmed(int x, int y, int w, int h) {
     return {200, 60, 200, 255};
 }
 
-struct FrameSpec {
+struct FrameRecipe {
     const char* name;
     int widthPoints;
     int heightPoints;
@@ -94,7 +94,7 @@ struct FrameSpec {
 
 TestAtlas TestAtlas::build() {
     const int s = static_cast<int>(kPixelsPerPoint);
-    const FrameSpec specs[] = {
+    const FrameRecipe recipes[] = {
         {"demo_ball.png", 32, 32, false, ball},
         {"demo_arrow.png", 24, 40, true, arrow},
         {"demo_arrow_upright.png", 24, 40, false, arrow},
@@ -117,7 +117,7 @@ TestAtlas TestAtlas::build() {
     atlas.frames.metadata.textureSizePixels = engine::Size(static_cast<float>(atlas.image.widthPixels),
                                                            static_cast<float>(atlas.image.heightPixels));
     int penX = 1, penY = 1, shelf = 0;
-    for (const FrameSpec& f : specs) {
+    for (const FrameRecipe& f : recipes) {
         const int w = f.widthPoints * s, h = f.heightPoints * s;
         // Stored size in the texture (turned frames are height-by-width).
         const int sw = f.rotated ? h : w, sh = f.rotated ? w : h;

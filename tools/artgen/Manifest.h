@@ -73,11 +73,11 @@ inline const std::string* lookup(const Bindings& b, const std::string& name) {
     return nullptr;
 }
 
-// Values of one group spec: "01..13" or "a,b,c".
-inline bool groupValues(const std::string& spec, std::vector<std::string>& out) {
-    auto dots = spec.find("..");
+// Values of one name group: "01..13" or "a,b,c".
+inline bool groupValues(const std::string& group, std::vector<std::string>& out) {
+    auto dots = group.find("..");
     if (dots != std::string::npos) {
-        std::string a = spec.substr(0, dots), b = spec.substr(dots + 2);
+        std::string a = group.substr(0, dots), b = group.substr(dots + 2);
         if (a.empty() || b.empty()) {
             return false;
         }
@@ -100,7 +100,7 @@ inline bool groupValues(const std::string& spec, std::vector<std::string>& out) 
         }
         return true;
     }
-    std::stringstream ss(spec);
+    std::stringstream ss(group);
     std::string item;
     while (std::getline(ss, item, ',')) {
         out.push_back(item);
