@@ -167,16 +167,22 @@ void PageScrollLayer::ccTouchMoved(Touch* touch, Event*) {
 
     const float desiredX = -static_cast<float>(currentScreen) * pageStepPoints() + x - startSwipe;
     const unsigned page = pageNumberForPosition();
-    float overshoot = desiredX - positionForPageWithNumber(page).x;
+    const float overshoot = desiredX - positionForPageWithNumber(page).x;
     const bool pastFirst = page == 0 && overshoot > 0.f;
     const bool pastLast = page + 1 == getTotalScreens() && overshoot < 0.f;
+    // Past the first or last page the layer is held back by marginOffset / (window width +
+    // marginOffset) of the finger's overshoot: at the default margin (the window width) it moves
+    // half as far as the finger, with no margin it follows fully, and a larger margin resists
+    // harder. Holding back d - marginOffset * d / window width instead would cancel out at the
+    // default margin (no resistance at all) and throw the layer past the finger for wider margins.
+    float heldBack = 0.f;
     if (pastFirst || pastLast) {
         const float windowWidth = Director::getInstance().getWinSize().width;
-        overshoot -= marginOffset * overshoot / windowWidth;
-    } else {
-        overshoot = 0.f;
+        const float strength = std::max(marginOffset, 0.f);
+        if (windowWidth + strength > 0.f)
+            heldBack = overshoot * strength / (windowWidth + strength);
     }
-    setPosition(desiredX - overshoot, 0.f);
+    setPosition(desiredX - heldBack, 0.f);
 }
 
 void PageScrollLayer::ccTouchEnded(Touch* touch, Event*) {

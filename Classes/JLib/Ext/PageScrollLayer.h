@@ -74,6 +74,8 @@ public:
     void setPagesIndicatorPosition(engine::Vec2 points) { pagesIndicatorPosition = points; }
     float getPagesWidthOffset() const { return pagesWidthOffset; }
     void setPagesWidthOffset(float points) { pagesWidthOffset = points; }
+    // How hard the layer resists a drag past the first or last page (points; the window width by
+    // default, which lets the layer move half as far as the finger there; 0 does not resist).
     float getMarginOffset() const { return marginOffset; }
     void setMarginOffset(float points) { marginOffset = points; }
 

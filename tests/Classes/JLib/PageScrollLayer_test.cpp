@@ -153,7 +153,7 @@ TEST_F(PageScrollLayerTest, AShortTouchNeverSlidesAndSnapsBackToItsPage) {
 
 TEST_F(PageScrollLayerTest, BetweenTheEndsTheLayerFollowsTheFingerExactly) {
     startOn(1);
-    layer->setMarginOffset(0.f); // full resistance, which only applies past the ends
+    layer->setMarginOffset(100.f * kWindowWidth); // strong resistance, which only applies past the ends
     touchBegin(Vec2(240, 160));
     touchMove(Vec2(275, 160));
     for (float dx : {40.f, -60.f, 120.f}) {
@@ -189,17 +189,18 @@ TEST_P(PageScrollResistance, PastAnEndTheLayerMovesByTheMarginsShareAndSpringsBa
     EXPECT_EQ(layer->getCurrentScreen(), c.page) << c.what;
 }
 
-// The share of the overshoot the layer follows is marginOffset / window width: the default (the
-// window width) follows the finger all the way, a smaller margin holds the layer back.
+// The layer follows window width / (window width + marginOffset) of the finger's overshoot: half
+// at the default margin (the window width), all of it with no margin, less for a wider one.
 INSTANTIATE_TEST_SUITE_P(
     BothEnds, PageScrollResistance,
-    ::testing::Values(ResistanceCase{"first page, default margin", 0, 80.f, kWindowWidth, 80.f},
-                      ResistanceCase{"first page, half margin", 0, 80.f, kWindowWidth / 2.f, 40.f},
-                      ResistanceCase{"first page, a quarter margin", 0, 80.f, kWindowWidth / 4.f, 20.f},
-                      ResistanceCase{"first page, no margin", 0, 80.f, 0.f, 0.f},
-                      ResistanceCase{"last page, default margin", 2, -80.f, kWindowWidth, -80.f},
-                      ResistanceCase{"last page, half margin", 2, -80.f, kWindowWidth / 2.f, -40.f},
-                      ResistanceCase{"last page, no margin", 2, -80.f, 0.f, 0.f}));
+    ::testing::Values(ResistanceCase{"first page, default margin", 0, 80.f, kWindowWidth, 40.f},
+                      ResistanceCase{"first page, half margin", 0, 90.f, kWindowWidth / 2.f, 60.f},
+                      ResistanceCase{"first page, triple margin", 0, 80.f, 3.f * kWindowWidth, 20.f},
+                      ResistanceCase{"first page, no margin", 0, 80.f, 0.f, 80.f},
+                      ResistanceCase{"first page, a negative margin", 0, 80.f, -kWindowWidth, 80.f},
+                      ResistanceCase{"last page, default margin", 2, -80.f, kWindowWidth, -40.f},
+                      ResistanceCase{"last page, triple margin", 2, -80.f, 3.f * kWindowWidth, -20.f},
+                      ResistanceCase{"last page, no margin", 2, -80.f, 0.f, -80.f}));
 
 TEST_F(PageScrollLayerTest, ASecondFingerIsIgnoredWhileOneIsTracked) {
     touchBegin(Vec2(240, 160), 1);
