@@ -4,6 +4,7 @@
 #include "Run/StageMgr.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
+#include "engine/Transition.h"
 
 #include <cstring>
 
@@ -89,4 +90,41 @@ void GameCommon::playBg() {
         track = 0;
     }
     GameSoundMgr::getInstance()->playBackground(track, 1.0f);
+}
+
+bool GameCommon::loadsBehindLoadingLayer(int fromType, int toType) {
+    return fromType == SceneType::Game || toType == SceneType::Game;
+}
+
+void GameCommon::changeScene(engine::Scene* next, int nextType) {
+    if (!next)
+        return;
+    loadWithLoadingLayer = loadsBehindLoadingLayer(curSceneType, nextType);
+    engine::Director::getInstance().replaceScene(engine::TransitionCrossFade::create(sceneFadeSeconds, next));
+}
+
+bool GameCommon::beginSideTrip(int targetType) {
+    if (curSceneType == targetType)
+        return false;
+    returnSceneType = curSceneType;
+    return true;
+}
+
+int GameCommon::sideTripReturnType(int fromType) const {
+    switch (returnSceneType) {
+    case SceneType::Chapter:
+    case SceneType::Power:
+    case SceneType::Pet:
+    case SceneType::Character:
+        return returnSceneType;
+    case SceneType::CoinShop:
+        // Only the achievement scene goes back to a shop; a shop opened from the other shop
+        // goes back to the title.
+        return fromType == SceneType::Achieve ? SceneType::CoinShop : SceneType::Main;
+    case SceneType::Achieve:
+        return fromType == SceneType::CoinShop || fromType == SceneType::StarShop ? SceneType::Achieve
+                                                                                  : SceneType::Main;
+    default:
+        return SceneType::Main;
+    }
 }

@@ -11,6 +11,10 @@
 
 class JSceneLayer;
 
+namespace engine {
+class Scene;
+}
+
 // Scene types as recorded in `GameCommon::curSceneType` (each scene sets its own when it loads).
 namespace SceneType {
 constexpr int Main = 0;
@@ -65,6 +69,21 @@ public:
     // Starts the background track of the scene on screen: the chapter's track in the run scene
     // (none for chapter 0), track 0 on the title, track 7 everywhere else.
     void playBg();
+
+    // --- scene flow: the scenes' buttons go through these so every change follows one rule ---
+    // Every scene change cross-fades over this long.
+    static constexpr float sceneFadeSeconds = 0.2f;
+    // Entering or leaving the run scene loads behind the loading layer; every other change at once.
+    static bool loadsBehindLoadingLayer(int fromType, int toType);
+    // Sets `loadWithLoadingLayer` for a change from the scene on screen to one of type `nextType`,
+    // then replaces the running scene with `next` through the cross-fade.
+    void changeScene(engine::Scene* next, int nextType);
+    // Before a trip to the achievement scene or a shop (`targetType` 6, 7 or 8): remembers the
+    // scene on screen for the target's back button. False, with nothing remembered, when the
+    // target is already on screen: the button then does nothing at all.
+    bool beginSideTrip(int targetType);
+    // The scene type the back button of the achievement scene or a shop (`fromType`) leads to.
+    int sideTripReturnType(int fromType) const;
 
     // --- shared state, in the order the game keeps it ---
     int curSceneType = SceneType::Main;

@@ -1,5 +1,10 @@
 #include "App/GameCommon.h"
 
+#include "engine/Director.h"
+#include "engine/Language.h"
+#include "engine/Scene.h"
+#include "engine/Transition.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -56,6 +61,14 @@ TEST(GameCommon, InitialValuesAndDesignMidPoint) {
     EXPECT_TRUE(common->loadWithLoadingLayer);
     EXPECT_FALSE(common->firstLoadingDone);
     EXPECT_FALSE(common->isHd);
+    EXPECT_EQ(common->returnSceneType, SceneType::Main);
+    EXPECT_FALSE(common->isNarrowScreen);
+    EXPECT_FALSE(common->runPlayed);
+    EXPECT_EQ(common->curSceneLayer, nullptr);
+    EXPECT_EQ(common->visibleRect, engine::Rect());
+    EXPECT_EQ(common->designMidPoint, engine::Point());
+    EXPECT_EQ(common->frameSize, engine::Size());
+    EXPECT_EQ(common->designSize, engine::Size());
     EXPECT_TRUE(common->isRankable());
     common->setDesignSize(engine::Size(480.f, 320.f));
     EXPECT_EQ(common->getDesignMidPoint(), engine::Point(240.f, 160.f));
@@ -63,6 +76,109 @@ TEST(GameCommon, InitialValuesAndDesignMidPoint) {
     EXPECT_TRUE(common->isInKorea());
     common->languageCode = LanguageCode::Japanese;
     EXPECT_FALSE(common->isInKorea());
+    GameCommon::releaseInstance();
+}
+
+TEST(GameCommon, LanguageComesFromThePlatformAtConstruction) {
+    const struct {
+        int platform;
+        int code;
+    } cases[] = {{7, 7}, {8, 8}, {1, 1}, {2, 0}, {4, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        GameCommon::releaseInstance();
+        engine::setLanguageOverride(c.platform);
+        EXPECT_EQ(GameCommon::getInstance()->languageCode, c.code) << c.platform;
+    }
+    engine::setLanguageOverride(-1);
+    GameCommon::releaseInstance();
+}
+
+TEST(GameCommon, ChangeSceneSetsTheLoadingFlagAndCrossFades) {
+    const struct {
+        int from, to;
+        bool withLoadingLayer;
+    } cases[] = {
+        {SceneType::Power, SceneType::Game, true},
+        {SceneType::Game, SceneType::Chapter, true},
+        {SceneType::Chapter, SceneType::Power, false},
+        {SceneType::Main, SceneType::Chapter, false},
+    };
+    engine::Director& director = engine::Director::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        director.reset();
+        GameCommon::releaseInstance();
+        GameCommon* common = GameCommon::getInstance();
+        common->loadWithLoadingLayer = !c.withLoadingLayer;
+        director.runWithScene(engine::Scene::create());
+        common->setCurSceneType(c.from);
+        engine::RefPtr<engine::Scene> next(engine::Scene::create());
+
+        common->changeScene(next.get(), c.to);
+        EXPECT_EQ(common->loadWithLoadingLayer, c.withLoadingLayer);
+        director.step(1.f / 60.f);
+        auto* fade = dynamic_cast<engine::TransitionCrossFade*>(director.getRunningScene());
+        ASSERT_NE(fade, nullptr);
+        EXPECT_FLOAT_EQ(fade->getDurationSeconds(), 0.2f);
+        EXPECT_EQ(fade->getInScene(), next.get());
+        for (int frame = 0; frame < 12; ++frame)
+            director.step(1.f / 60.f);
+        EXPECT_EQ(director.getRunningScene(), next.get());
+    }
+    director.reset();
+    GameCommon::releaseInstance();
+}
+
+TEST(GameCommon, ASideTripRemembersTheSceneUnlessItIsAlreadyThere) {
+    const struct {
+        int onScreen, target;
+        bool goes;
+        int remembered;
+    } cases[] = {
+        {SceneType::Power, SceneType::Achieve, true, SceneType::Power},
+        {SceneType::Pet, SceneType::CoinShop, true, SceneType::Pet},
+        {SceneType::Achieve, SceneType::StarShop, true, SceneType::Achieve},
+        {SceneType::Achieve, SceneType::Achieve, false, SceneType::Chapter},
+        {SceneType::CoinShop, SceneType::CoinShop, false, SceneType::Chapter},
+        {SceneType::StarShop, SceneType::StarShop, false, SceneType::Chapter},
+    };
+    GameCommon* common = GameCommon::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.onScreen) + " -> " + std::to_string(c.target));
+        common->returnSceneType = SceneType::Chapter;
+        common->setCurSceneType(c.onScreen);
+        EXPECT_EQ(common->beginSideTrip(c.target), c.goes);
+        EXPECT_EQ(common->returnSceneType, c.remembered);
+    }
+    GameCommon::releaseInstance();
+}
+
+TEST(GameCommon, BackFromASideTripGoesWhereItCameFrom) {
+    using namespace SceneType;
+    // Rows: the remembered type; columns: back from the achievement scene, the coin shop, the star shop.
+    const struct {
+        int remembered;
+        int fromAchieve, fromCoinShop, fromStarShop;
+    } cases[] = {
+        {Main, Main, Main, Main},
+        {Chapter, Chapter, Chapter, Chapter},
+        {Power, Power, Power, Power},
+        {Game, Main, Main, Main},
+        {Pet, Pet, Pet, Pet},
+        {Character, Character, Character, Character},
+        {Achieve, Main, Achieve, Achieve},
+        {CoinShop, CoinShop, Main, Main},
+        {StarShop, Main, Main, Main},
+        {-1, Main, Main, Main},
+    };
+    GameCommon* common = GameCommon::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        common->returnSceneType = c.remembered;
+        EXPECT_EQ(common->sideTripReturnType(Achieve), c.fromAchieve);
+        EXPECT_EQ(common->sideTripReturnType(CoinShop), c.fromCoinShop);
+        EXPECT_EQ(common->sideTripReturnType(StarShop), c.fromStarShop);
+    }
     GameCommon::releaseInstance();
 }
 
