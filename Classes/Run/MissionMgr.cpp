@@ -57,6 +57,8 @@ void MissionMgr::resetForTests() {
     instanceSlot().reset();
 }
 
+// Only chapters 1 to 5 draw a mission, so only they may advance or pay one: a chapter outside them
+// (a damaged record) must not complete the mission left over from an earlier run.
 bool MissionMgr::inMissionChapter() {
     int chapter = StageMgr::getInstance()->getCurChapter();
     return chapter >= kFirstMissionChapter && chapter <= kLastMissionChapter;

@@ -1,7 +1,6 @@
-// The record of one run and the registry through which the run's objects find each other. Menus
-// write the player's choices (chapter, character, pet), the run scene resets it at each start, the
-// run's objects read and write it every frame, and the result screen reads it at the end.
-// Distances are in pixels (4 pixels to the meter); life is in gauge units. It owns no pointer it keeps.
+// The record of one run and the registry through which the run's objects find each other: menus write
+// the choices, the run scene resets it at each start, the run's objects update it every frame and the
+// result screen reads it. Distances are in pixels (4 to the meter), life in gauge units; owns no pointer.
 #pragma once
 
 #include "engine/Types.h"

@@ -48,6 +48,88 @@ TEST_F(AchieveMgrTest, DefinitionsReadBack) {
     }
 }
 
+// Sets the counter that an achievement of this type and content watches to `value`.
+void setCounter(int type, int content, int value) {
+    InfoMgr* info = InfoMgr::getInstance();
+    InfoTable* table = InfoTable::getInstance();
+    switch (type) {
+    case 0:
+        info->addAccumItemCnt(content, value - info->getAccumItemCnt(content));
+        break;
+    case 1:
+        if (value > 0)
+            info->setChapterOpen(content);
+        break;
+    case 2:
+        info->setUserLevel(value);
+        break;
+    case 3:
+        if (content >= 3) {
+            info->setPetLevel(content - 3, value);
+            break;
+        }
+        // The first `value` characteristics of the character at their maximum.
+        for (int kind = 1, full = 0; kind <= 6 && full < value; ++kind) {
+            if (!table->isCharacteristic(content, kind))
+                continue;
+            info->setCharacteristicLevel(content, kind, table->getCharacteristicMaxLevel(content, kind));
+            ++full;
+        }
+        break;
+    case 4:
+        info->addAccumChapterScore(content, value - info->getAccumChapterScore(content));
+        break;
+    case 5:
+        info->addAccumCoin(value - info->getAccumCoin());
+        break;
+    }
+}
+
+TEST_F(AchieveMgrTest, EveryAchievementWatchesItsCounterUpToItsTarget) {
+    const struct {
+        int index;
+        int type;
+        int content;
+        int target;
+        int stars;
+    } rows[] = {
+        {0, 0, 1, 1000, 30},      {1, 0, 2, 1000, 30},       {2, 0, 3, 1500, 30},
+        {3, 0, 6, 1500, 30},      {4, 0, 4, 2000, 50},       {5, 0, 5, 500, 10},
+        {6, 1, 2, 1, 5},          {7, 1, 3, 1, 10},          {8, 1, 4, 1, 20},
+        {9, 1, 5, 1, 30},         {10, 2, 0, 30, 10},        {11, 2, 0, 50, 20},
+        {12, 2, 0, 100, 200},     {13, 3, 0, 4, 20},         {14, 3, 1, 5, 30},
+        {15, 3, 2, 5, 50},        {16, 3, 3, 8, 5},          {17, 3, 4, 8, 7},
+        {18, 3, 5, 8, 10},        {19, 3, 6, 8, 15},         {20, 3, 7, 8, 20},
+        {21, 3, 8, 8, 30},        {22, 4, 1, 5000000, 30},   {23, 4, 2, 10000000, 50},
+        {24, 4, 3, 20000000, 70}, {25, 4, 4, 20000000, 100}, {26, 4, 5, 25000000, 200},
+        {27, 5, 0, 10000000, 50}, {28, 5, 0, 20000000, 100}, {29, 5, 0, 30000000, 200},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "achievement " << r.index);
+        startOver();
+        AchieveMgr* mgr = achieve();
+        EXPECT_EQ(mgr->getAchieveType(r.index), r.type);
+        EXPECT_EQ(mgr->getCompleteCnt(r.index), r.target);
+        EXPECT_EQ(mgr->getStarCnt(r.index), r.stars);
+
+        // One short of the target: the achievements of the type with lower targets may pay, this
+        // one does not.
+        setCounter(r.type, r.content, r.target - 1);
+        mgr->checkAchieveByType(r.type);
+        EXPECT_FALSE(mgr->isClear(r.index));
+        EXPECT_EQ(mgr->getCurAchieveCnt(r.index), r.target - 1);
+        EXPECT_LT(mgr->getAchieveRate(r.index), 100);
+
+        const int starsBefore = info()->getTotalStarCnt();
+        setCounter(r.type, r.content, r.target);
+        mgr->checkAchieveByType(r.type);
+        EXPECT_TRUE(mgr->isClear(r.index));
+        EXPECT_TRUE(info()->isAchieveComplete(r.index));
+        EXPECT_EQ(mgr->getAchieveRate(r.index), 100);
+        EXPECT_EQ(info()->getTotalStarCnt() - starsBefore, r.stars);
+    }
+}
+
 TEST_F(AchieveMgrTest, CompletesAtTheTargetAndPaysOnce) {
     AchieveMgr* mgr = achieve();
     info()->addAccumItemCnt(1, 999);

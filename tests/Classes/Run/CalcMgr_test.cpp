@@ -59,6 +59,15 @@ TEST_F(CalcMgrTest, RunResults) {
     }
 }
 
+TEST_F(CalcMgrTest, AChapterWithoutARateKeepsThePreviousRunsRate) {
+    CalcMgr* calc = launchAt(1, 0);
+    startRunIn(5);
+    stage()->curChapter = 9; // only a damaged record selects such a chapter
+    stage()->startStage();
+    calc->startCalc(1000);
+    EXPECT_EQ(calc->getExp(), 301); // chapter 5's 0.3 per point of 1005
+}
+
 TEST_F(CalcMgrTest, LevelUpAtTheCutLineAndOnePointOver) {
     const struct {
         int level;
@@ -72,9 +81,9 @@ TEST_F(CalcMgrTest, LevelUpAtTheCutLineAndOnePointOver) {
         {1, 401, CalcMgr::levelUp, 2, 1, 1},
         {24, 8000, CalcMgr::noLevelUp, 24, 8000, 0},
         {24, 8001, CalcMgr::levelUp, 25, 1, 1},
-        {99, 96500, CalcMgr::levelUp, 100, 500,
-         1 + 10 + 20 +
-             200}, // with the three level achievements  {100, 100000, CalcMgr::noLevelUp, 100, 100000, 0},
+        // Reaching level 100 also completes the three level achievements.
+        {99, 96500, CalcMgr::levelUp, 100, 500, 1 + 10 + 20 + 200},
+        {100, 100000, CalcMgr::noLevelUp, 100, 100000, 0},
         {100, 100001, CalcMgr::noLevelUp, 100, 100001, 0},
     };
     for (const auto& c : cases) {
