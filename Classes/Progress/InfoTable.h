@@ -1,7 +1,6 @@
-// The game's balance data: the experience curve, characteristic values, pet levels, character life,
-// pre-run items, opening prices and unlock levels, shop packs. The menus and the run read it; InfoMgr
-// writes through to its two caches (characteristic levels, item stocks); the power manager sets the
-// bonus life of each run.
+// The game's balance data (experience curve, characteristic values, pet levels, character life, pre-run
+// items, opening prices, shop packs), read by the menus and the run. InfoMgr writes through to its two
+// caches (characteristic levels, item stocks); the power manager sets each run's bonus life.
 #pragma once
 
 class InfoTable {

@@ -84,8 +84,10 @@ TEST_F(InfoTableTest, CharactersHaveTheirOwnKindsAndRanges) {
         int minLevel;
         int maxLevel;
     } cases[] = {
-        {0, 1, true, 1, 10}, {0, 2, true, 1, 5},  {0, 4, false, 0, 0}, {0, 6, false, 0, 0},
-        {1, 3, true, 3, 7},  {1, 6, true, 1, 10}, {1, 4, false, 0, 0}, {2, 4, true, 1, 10},
+        {0, 1, true, 1, 10}, {0, 2, true, 1, 5},  {0, 3, true, 1, 5},  {0, 4, false, 0, 0},
+        {0, 5, true, 1, 5},  {0, 6, false, 0, 0}, {1, 1, true, 1, 10}, {1, 2, true, 3, 7},
+        {1, 3, true, 3, 7},  {1, 4, false, 0, 0}, {1, 5, true, 3, 7},  {1, 6, true, 1, 10},
+        {2, 1, true, 1, 10}, {2, 2, true, 6, 10}, {2, 3, true, 6, 10}, {2, 4, true, 1, 10},
         {2, 5, true, 6, 10}, {2, 6, false, 0, 0}, {0, 0, false, 0, 0}, {2, 7, false, 0, 0},
     };
     for (const auto& c : cases) {
