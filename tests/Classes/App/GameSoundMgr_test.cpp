@@ -169,6 +169,47 @@ TEST_F(GameSoundMgrTest, MusicOnStartsTheTrackOfTheSceneOnScreen) {
     }
 }
 
+TEST_F(GameSoundMgrTest, PauseResumeAndVolumeFollowTheMusicOptionAndWhatPlays) {
+    const struct {
+        bool musicOn;
+        bool playing;
+        size_t pauses; // calls reaching the audio engine from one pause and one resume
+        bool volumeTaken;
+    } cases[] = {
+        {true, true, 1, true},
+        {true, false, 1, false},
+        {false, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.musicOn) + std::to_string(c.playing));
+        GameSoundMgr::releaseInstance();
+        sound = GameSoundMgr::getInstance();
+        preloaded();
+        sound->setMusicOnOff(c.musicOn);
+        sound->stopBackground();
+        if (c.playing)
+            sound->playBackground(7, 0.8f);
+        audio->clearCalls();
+
+        sound->pauseBackground();
+        sound->resumeBackground();
+        sound->setBGVolume(0.25f);
+
+        EXPECT_EQ(audio->countCalls("pauseBackgroundMusic"), c.pauses);
+        EXPECT_EQ(audio->countCalls("resumeBackgroundMusic"), c.pauses);
+        EXPECT_EQ(audio->countCalls("setBackgroundMusicVolume"), c.volumeTaken ? 1u : 0u);
+        EXPECT_FLOAT_EQ(sound->getBGVolume(), c.volumeTaken ? 0.25f : c.playing ? 0.8f : 1.f);
+    }
+}
+
+TEST_F(GameSoundMgrTest, UnloadDropsTheEffectsAndKeepsTheTracks) {
+    preloaded();
+    sound->unloadGameSounds();
+    EXPECT_EQ(audio->countCalls("unloadEffect"), 34u);
+    EXPECT_FALSE(audio->isPreloaded("sound/gs_000.mp3"));
+    EXPECT_TRUE(audio->isPreloaded("sound/gs_back_000.mp3"));
+}
+
 TEST_F(GameSoundMgrTest, BackgroundAndForegroundStopAndRestartTheMusic) {
     AppDelegate::nativeInit(800, 480); // the first scene preloads and starts the title track
     ASSERT_EQ(audio->backgroundMusicPath(), "sound/gs_back_000.mp3");
