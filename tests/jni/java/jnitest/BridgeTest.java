@@ -71,6 +71,15 @@ public class BridgeTest {
             expectCalls(Varnetide.calls);
             break;
         }
+        case "throwing-host": {
+            startHost();
+            Probe.initAs(new HostThatThrows(), new Object());
+            // A throwing build question counts as the ordinary build, so every call is tried.
+            check(Probe.runBridge(6) == -1, "a throwing poll gives -1");
+            expectCalls(HostThatThrows.calls, "isBTVersion", "loadAdPopup", "showAd", "hideAd",
+                    "sendUrlLink", "purchaseItem 6", "getConsumedItemType");
+            break;
+        }
         case "native-thread": {
             startHost();
             Varnetide.consumedItem = 4;
