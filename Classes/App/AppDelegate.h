@@ -24,9 +24,10 @@ public:
     };
     static LaunchGeometry computeLaunchGeometry(engine::Size framePixels);
 
-    // The renderer's native initialisation. On first start (no scene running) it sets the frame
+    // The renderer's native initialisation. On first start (no application yet) it sets the frame
     // size, creates the application and runs the launch sequence. When the surface is re-created
-    // later it reloads every texture and posts "event_come_to_foreground".
+    // later it keeps the frame as launched, reloads every texture and posts
+    // "event_come_to_foreground".
     static void nativeInit(int widthPx, int heightPx);
     // The renderer belongs to the host; it hands over how to rebuild its GL objects, which a
     // re-created surface runs before the textures reload. Empty clears it.

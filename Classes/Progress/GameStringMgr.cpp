@@ -48,21 +48,34 @@ std::string GameStringMgr::packPath(int languageCode) {
     return path;
 }
 
+namespace {
+
+// The pack's top-level dictionary; an error text when the file is missing, malformed or holds
+// something other than a dictionary.
+engine::PlistResult readPack(int languageCode) {
+    engine::PlistResult loaded = engine::PlistReader::parseFile(GameStringMgr::packPath(languageCode));
+    if (loaded.ok() && !loaded.root.isDict())
+        loaded.error = "the top level is not a dictionary";
+    return loaded;
+}
+
+} // namespace
+
 GameStringMgr::GameStringMgr() {
     packLanguage = GameCommon::getInstance()->languageCode;
-    engine::PlistResult loaded = engine::PlistReader::parseFile(packPath(packLanguage));
+    engine::PlistResult loaded = readPack(packLanguage);
     if (!loaded.ok() && packLanguage != LanguageCode::Default) {
         // A language without its own pack reads the default one rather than showing no text at all.
         engine::log("language pack %s unusable (%s); using %s", packPath(packLanguage).c_str(),
                     loaded.error.c_str(), packPath(LanguageCode::Default).c_str());
         packLanguage = LanguageCode::Default;
-        loaded = engine::PlistReader::parseFile(packPath(packLanguage));
+        loaded = readPack(packLanguage);
     }
-    if (!loaded.ok())
+    if (!loaded.ok()) {
         engine::log("language pack %s unusable (%s); texts are empty", packPath(packLanguage).c_str(),
                     loaded.error.c_str());
-    if (!loaded.root.isDict())
         return;
+    }
     for (const auto& [key, value] : loaded.root.dict()) {
         if (value.type() == engine::Value::Type::String)
             texts.emplace(key, value.asString());

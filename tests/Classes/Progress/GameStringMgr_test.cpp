@@ -76,6 +76,26 @@ TEST_F(GameStringMgrTest, ALanguageWithoutItsPackReadsTheDefaultPack) {
     EXPECT_STREQ(mgr->getGameStr(5, "CommonMsg"), "Bingo!");
 }
 
+TEST_F(GameStringMgrTest, AMalformedPackIsLoggedAndTheDefaultPackRead) {
+    const struct {
+        const char* what;
+        const char* contents;
+    } cases[] = {
+        {"malformed", "<plist><dict><key>CommonMsg_005</key>"},
+        {"not a dictionary", "<plist version=\"1.0\"><array><string>Bingo!</string></array></plist>"},
+    };
+    writePack(0, {{"CommonMsg_005", "Bingo!"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir.file("fonts/langPack_7.plist")) << c.contents;
+        logged.clear();
+        GameStringMgr* mgr = start(7);
+        EXPECT_EQ(mgr->getPackLanguage(), 0);
+        EXPECT_STREQ(mgr->getGameStr(5, "CommonMsg"), "Bingo!");
+        EXPECT_EQ(loggedContaining("langPack_7.plist"), 1);
+    }
+}
+
 TEST_F(GameStringMgrTest, AMissingTextIsEmptyAndLoggedOnce) {
     writePack(0, {{"CommonMsg_005", "Bingo!"}});
     GameStringMgr* mgr = start(0);
