@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ TEST(TextFormat, FormatsMatchingTextsLikePrintf) {
     EXPECT_EQ(TextFormat::tryFormat("%5d|%-4d|", 42, 7), "   42|7   |");
     EXPECT_EQ(TextFormat::tryFormat("%s", static_cast<const char*>(nullptr)), "");
     EXPECT_EQ(TextFormat::tryFormat("", 1), std::nullopt);
+    // A conversion longer than the usual scratch space comes out whole, never cut short.
+    char expected[512];
+    int length = std::snprintf(expected, sizeof expected, "%.99f", 1e300);
+    ASSERT_GT(length, 300);
+    EXPECT_EQ(TextFormat::tryFormat("[%.99f]", 1e300), "[" + std::string(expected) + "]");
 }
 
 TEST(TextFormat, RefusesTextsThatDoNotTakeTheArguments) {
