@@ -92,6 +92,7 @@ TEST_F(GameSoundMgrTest, WithEffectsOffNothingPlaysAndTheOldHandleStays) {
 
 TEST_F(GameSoundMgrTest, StopStopsOnlyTheLastPlayOfThatEffect) {
     sound->playGameSound(10, true);
+    EXPECT_TRUE(audio->calls().back().loop);
     unsigned older = sound->getEffectHandle(10);
     sound->playGameSound(10, true);
     unsigned newer = sound->getEffectHandle(10);
@@ -118,6 +119,7 @@ TEST_F(GameSoundMgrTest, SwitchingEffectsOnPlaysTheClick) {
     sound->setSoundOnOff(true);
     ASSERT_EQ(audio->countCalls("playEffect"), 1u);
     EXPECT_EQ(audio->calls().back().path, "sound/gs_000.mp3");
+    EXPECT_FALSE(audio->calls().back().loop);
 }
 
 TEST_F(GameSoundMgrTest, APlayingTrackIsNeverReplaced) {
