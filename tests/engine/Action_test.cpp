@@ -7,6 +7,7 @@
 #include "StageFixture.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -280,6 +281,66 @@ TEST_F(ActionTest, EasingBendsProgressButKeepsTheEnds) {
     stepFrames(30);
     EXPECT_FLOAT_EQ(in->getPositionX(), 100.f);
     EXPECT_FLOAT_EQ(out->getPositionX(), 100.f);
+}
+
+// Easing bends the clock of whatever it wraps, so composites follow the curve too: a two-leg move
+// eased in at rate 2 has covered a quarter of its run at half time, and its call-backs still fire.
+TEST_F(ActionTest, EasingWorksOnCompositesAndEveryCurve) {
+    using MakeEase = ActionInterval* (*)(ActionInterval*);
+    struct Case {
+        const char* name;
+        MakeEase ease;
+        float halfTimeShare; // of the whole run, after 0.5 s of 1 s
+    };
+    const Case cases[] = {
+        {"in", [](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 2.f); }, 0.25f},
+        {"out", [](ActionInterval* a) -> ActionInterval* { return EaseOut::create(a, 2.f); },
+         std::sqrt(0.5f)},
+        {"in-out", [](ActionInterval* a) -> ActionInterval* { return EaseInOut::create(a, 3.f); }, 0.5f},
+    };
+    using MakeInner = ActionInterval* (*)(int* calls);
+    struct Inner {
+        const char* name;
+        MakeInner make;
+        int calls;
+    };
+    const Inner inners[] = {
+        {"move", [](int*) -> ActionInterval* { return MoveBy::create(1.f, Vec2(100.f, 0.f)); }, 0},
+        {"sequence",
+         [](int* calls) -> ActionInterval* {
+             return Sequence::create(MoveBy::create(0.5f, Vec2(50.f, 0.f)),
+                                     CallFunc::create([calls] { ++*calls; }),
+                                     MoveBy::create(0.5f, Vec2(50.f, 0.f)), nullptr);
+         },
+         1},
+        {"spawn",
+         [](int*) -> ActionInterval* {
+             return Spawn::create(MoveBy::create(1.f, Vec2(100.f, 0.f)), DelayTime::create(0.2f), nullptr);
+         },
+         0},
+        {"repeat",
+         [](int* calls) -> ActionInterval* {
+             return Repeat::create(Sequence::create(MoveBy::create(0.25f, Vec2(25.f, 0.f)),
+                                                    CallFunc::create([calls] { ++*calls; }), nullptr),
+                                   4);
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        for (const Inner& inner : inners) {
+            SCOPED_TRACE(std::string(c.name) + " " + inner.name);
+            Node* n = addNode();
+            int calls = 0;
+            n->runAction(c.ease(inner.make(&calls)));
+            stepFrames(30);
+            EXPECT_NEAR(n->getPositionX(), 100.f * c.halfTimeShare, 0.05f);
+            EXPECT_EQ(n->numberOfRunningActions(), 1u);
+            stepFrames(30);
+            EXPECT_FLOAT_EQ(n->getPositionX(), 100.f);
+            EXPECT_EQ(calls, inner.calls);
+            EXPECT_EQ(n->numberOfRunningActions(), 0u);
+        }
+    }
 }
 
 TEST_F(ActionTest, BlinkTogglesAndRestoresVisibility) {

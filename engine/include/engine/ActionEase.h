@@ -1,5 +1,8 @@
 // Easing wrappers: they run an interval action with its progress bent by a power curve.
 // EaseIn starts slow (t^rate), EaseOut ends slow (t^(1/rate)), EaseInOut does both.
+// The curve bends the wrapped action's clock, not just its progress value, so any interval action
+// can be eased: a sequence, spawn or repeat steps through its parts (call-backs included) on the
+// bent clock and ends, with all its parts, on the ease's last step.
 #pragma once
 
 #include "engine/Action.h"
@@ -18,6 +21,7 @@ public:
 protected:
     virtual float ease(float t) const = 0;
     ActionInterval* inner_ = nullptr;
+    double innerSeconds_ = 0.0; // bent time handed to the inner action so far
     float rate_ = 1.f;
 };
 

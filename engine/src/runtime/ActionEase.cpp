@@ -1,10 +1,13 @@
 #include "engine/ActionEase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
+constexpr double kFinishMarginSeconds = 1e-3;
+
 template <class T> T* buildEase(ActionInterval* inner, float rate) {
     T* action = new T();
     if (!action->init(inner, rate)) {
@@ -34,6 +37,9 @@ ActionEase::~ActionEase() {
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     inner_->startWithTarget(target);
+    // Some actions (frame animations) fix their length only when they start.
+    setDuration(inner_->getDuration());
+    innerSeconds_ = 0.0;
 }
 
 void ActionEase::stop() {
@@ -43,7 +49,14 @@ void ActionEase::stop() {
 }
 
 void ActionEase::update(float t) {
-    inner_->update(t >= 1.f ? 1.f : ease(t));
+    // Composites only move through advance(), so the inner action gets the bent time as steps.
+    // The last step adds a margin so float rounding can never leave the inner action a hair short
+    // of its end; time past the end changes nothing.
+    const bool last = t >= 1.f;
+    const double bent = last ? durationSeconds_ : static_cast<double>(ease(t)) * durationSeconds_;
+    const double stepSeconds = std::max(0.0, bent - innerSeconds_) + (last ? kFinishMarginSeconds : 0.0);
+    innerSeconds_ = std::max(innerSeconds_, bent);
+    inner_->advance(static_cast<float>(stepSeconds));
 }
 
 EaseIn* EaseIn::create(ActionInterval* inner, float rate) {
