@@ -159,6 +159,37 @@ TEST_F(TouchTest, CancellingStealsATouchFromTheOtherClaimers) {
                         "pager.moved", "pager.ended"}));
 }
 
+// A claim taken by hand behind a swallowing claimer never hears the end, yet must not outlive the
+// touch: a later finger could reuse its memory and reach that handler without a touch-down.
+TEST_F(TouchTest, EndsAndCancelsDropEveryClaimOnTheTouch) {
+    TouchDispatcher& dispatcher = director().getTouchDispatcher();
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "end");
+        log.clear();
+        Recorder* front = add("front", -1, true);
+        Recorder* behind = add("behind", 0);
+        behind->claims = false;
+        RefPtr<Touch> held;
+        front->onBegan = [&](Touch* t) {
+            held.reset(t);
+            dispatcher.claimTouch(behind, t);
+        };
+        down(1, 0, 0);
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(dispatcher.hasClaimed(behind, held.get()));
+        const int id = 1;
+        const float x = 0, y = 0;
+        if (cancel)
+            director().handleTouchesCancel(1, &id, &x, &y);
+        else
+            up(1, 0, 0);
+        EXPECT_FALSE(dispatcher.hasClaimed(front, held.get()));
+        EXPECT_FALSE(dispatcher.hasClaimed(behind, held.get()));
+        front->removeFromParent();
+        behind->removeFromParent();
+    }
+}
+
 TEST_F(TouchTest, HandlersMayUnregisterThemselvesAndOthersMidDispatch) {
     Recorder* first = add("first", -1);
     Recorder* second = add("second", 0);

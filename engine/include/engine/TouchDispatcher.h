@@ -4,7 +4,8 @@
 // Order: targeted handlers first, by priority (lower runs first); among equal priorities, handlers
 // that belong to nodes go topmost first (reverse drawing order), then the others by registration.
 // A targeted handler that claims a touch (ccTouchBegan returned true) receives its moves, end or
-// cancel; when it swallows, handlers after it never see that touch. Standard handlers then get the
+// cancel; when it swallows, handlers after it never see that touch (and an end or cancel drops
+// every claim on it, heard or not). Standard handlers then get the
 // touches nobody swallowed, as one set, by priority.
 // Registering, removing, claiming and cancelling from inside a handler are all safe: removals take
 // effect at once (a removed handler gets nothing more), additions from the next event on.

@@ -274,6 +274,13 @@ void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
         }
     }
 
+    // A finished touch is nobody's any more, not even of a handler that claimed it by hand and sat
+    // behind a swallowing claimer (and so never heard the end): its memory may serve the next finger.
+    if (phase == Phase::Ended || phase == Phase::Cancelled)
+        for (const auto& h : handlers_)
+            for (Touch* touch : touches)
+                h->claimed.erase(std::remove(h->claimed.begin(), h->claimed.end(), touch), h->claimed.end());
+
     if (!remaining.empty()) {
         for (Handler* h : standard) {
             if (h->removed)
