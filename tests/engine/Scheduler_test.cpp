@@ -170,6 +170,33 @@ TEST_F(SchedulerTest, UnschedulingOrRemovingFromInsideACallbackIsSafe) {
     EXPECT_EQ(director().getScheduler().timerCount(), 0u);
 }
 
+// A target whose timers were all dropped keeps its bookkeeping until the end of the pass, and a
+// node freed in a call-back may be followed by a new node at the same address. Scheduling afresh
+// must give the state the new call asks for, inside a pass as outside.
+TEST_F(SchedulerTest, SchedulingAfreshTakesTheStateItAsksForEvenMidPass) {
+    for (bool midPass : {false, true}) {
+        SCOPED_TRACE(midPass ? "inside a pass" : "between passes");
+        Scheduler& s = director().getScheduler();
+        RefPtr<Ticker> t(new Ticker());
+        t->release(); // adopt the creation reference
+        const SEL_SCHEDULE tick = static_cast<SEL_SCHEDULE>(&Ticker::tick);
+        s.scheduleSelector(t.get(), tick, 0.f, kRepeatForever, 0.f, true);
+        auto renew = [&] {
+            s.unscheduleAllForTarget(t.get());
+            s.scheduleSelector(t.get(), tick, 0.f, kRepeatForever, 0.f, false);
+        };
+        Node* other = Node::create();
+        scene->addChild(other);
+        if (midPass)
+            other->scheduleOnce([&](float) { renew(); }, "renew", 0.f);
+        else
+            renew();
+        stepFrames(3);
+        EXPECT_EQ(t->ticks.size(), midPass ? 2u : 3u);
+        s.unscheduleAllForTarget(t.get());
+    }
+}
+
 TEST_F(SchedulerTest, TimerAddedDuringAnUpdateStartsNextFrame) {
     Node* n = Node::create();
     scene->addChild(n);

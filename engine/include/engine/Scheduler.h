@@ -12,6 +12,7 @@
 // towards the next call, so an interval that is no multiple of the step keeps its rate on average
 // (a 0.04 s tick at 1/60 s steps fires 25 times a second, not 20); after a long step the timer
 // catches up by at most one extra call. A zero or negative interval fires on every update.
+// Every schedule call sets its target's paused state to the one it passes (nodes pass their own).
 // Targets are not retained, but each is kept alive while its call-back runs; a target that dies
 // must (and nodes do) unschedule everything first.
 #pragma once

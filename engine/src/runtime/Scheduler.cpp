@@ -52,8 +52,13 @@ Scheduler::~Scheduler() = default;
 
 Scheduler::TargetTimers* Scheduler::entryFor(Ref* target, bool create, bool paused) {
     auto it = byTarget_.find(target);
-    if (it != byTarget_.end())
+    if (it != byTarget_.end()) {
+        // An entry outlives its last timer until the end of a pass, and a target freed mid-pass
+        // can be followed by a new one at the same address: the scheduling call's state wins.
+        if (create)
+            it->second->paused = paused;
         return it->second;
+    }
     if (!create)
         return nullptr;
     auto entry = std::make_unique<TargetTimers>();
