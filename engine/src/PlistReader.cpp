@@ -133,8 +133,16 @@ struct Converter {
         auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
         if (t.empty() || ec == std::errc::invalid_argument || ptr != t.data() + t.size())
             return fail(node, "<integer> holds \"" + std::string(trim(raw)) + "\", not a whole number");
-        if (ec == std::errc::result_out_of_range)
-            return fail(node, "<integer> " + std::string(t) + " does not fit 64 bits");
+        if (ec == std::errc::result_out_of_range) {
+            // Apple's writers store unsigned 64-bit numbers too (NSNotFound is 2^64 - 1). Above the
+            // signed range the nearest real keeps the magnitude; integer lookups clamp to the maximum.
+            uint64_t u = 0;
+            auto [uptr, uec] = std::from_chars(t.data(), t.data() + t.size(), u);
+            if (uec != std::errc() || uptr != t.data() + t.size())
+                return fail(node, "<integer> " + std::string(t) + " does not fit 64 bits");
+            out = Value::makeReal(static_cast<double>(u));
+            return true;
+        }
         out = Value::makeInteger(v);
         return true;
     }

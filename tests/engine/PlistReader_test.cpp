@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,32 @@ TEST(PlistReader, ReadsEveryValueType) {
     EXPECT_EQ(list.at(1).get("k").asString(), "v");
     EXPECT_TRUE(list.at(2).isArray());
     EXPECT_EQ(list.at(2).size(), 0u);
+}
+
+// Apple's writers emit unsigned 64-bit values (NSNotFound is 2^64 - 1); one of them must not
+// cost the whole document.
+TEST(PlistReader, IntegersAboveTheSignedRangeLoadAsTheirMagnitude) {
+    struct Case {
+        const char* text;
+        engine::Value::Type type;
+        double magnitude;
+        int64_t asInteger;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", engine::Value::Type::Integer, 9223372036854775807.0, INT64_MAX},
+        {"9223372036854775808", engine::Value::Type::Real, 9223372036854775808.0, INT64_MAX},
+        {"18446744073709551615", engine::Value::Type::Real, 18446744073709551615.0, INT64_MAX},
+        {"-9223372036854775808", engine::Value::Type::Integer, -9223372036854775808.0, INT64_MIN},
+    };
+    for (const auto& c : cases) {
+        auto r = engine::PlistReader::parse(plist(std::string("<dict><key>n</key><integer>") + c.text +
+                                                  "</integer><key>after</key><true/></dict>"));
+        ASSERT_TRUE(r.ok()) << c.text << " -> " << r.error;
+        EXPECT_EQ(r.root.get("n").type(), c.type) << c.text;
+        EXPECT_DOUBLE_EQ(r.root.get("n").asReal(), c.magnitude) << c.text;
+        EXPECT_EQ(r.root.get("n").asInteger(), c.asInteger) << c.text;
+        EXPECT_TRUE(r.root.get("after").asBool()) << c.text;
+    }
 }
 
 TEST(PlistReader, ByteOrderMarkAndCrlfLineEndingsAreAccepted) {
