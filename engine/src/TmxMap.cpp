@@ -54,6 +54,14 @@ bool pngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
     return true;
 }
 
+// What an XML syntax error says, with the line a level designer's editor shows beside the byte.
+std::string describeXmlError(const pugi::xml_parse_result& parsed, const char* data, size_t size) {
+    const size_t end = std::min(size, static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0)));
+    const size_t line = 1 + static_cast<size_t>(std::count(data, data + end, '\n'));
+    return parsed.description() + std::string(" at line ") + std::to_string(line) + ", at byte " +
+           std::to_string(parsed.offset);
+}
+
 } // namespace
 
 bool TmxTileset::definesLocalId(uint32_t localId) const {
@@ -215,7 +223,8 @@ public:
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
         if (!parsed)
-            return fail(path + ": " + parsed.description());
+            return fail(path + ": " +
+                        describeXmlError(parsed, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         pugi::xml_node root = doc.child("tileset");
         if (!root)
             return fail(path + ": no <tileset> element");
@@ -417,7 +426,7 @@ public:
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
         if (!parsed)
-            return fail(parsed.description() + std::string(" at byte ") + std::to_string(parsed.offset));
+            return fail(describeXmlError(parsed, xml.data(), xml.size()));
         pugi::xml_node m = doc.child("map");
         if (!m)
             return fail("no <map> element");
@@ -455,7 +464,7 @@ public:
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
         if (!parsed)
-            return fail(parsed.description() + std::string(" at byte ") + std::to_string(parsed.offset));
+            return fail(describeXmlError(parsed, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         pugi::xml_node root = doc.child("tileset");
         if (!root)
             return fail("no <tileset> element");

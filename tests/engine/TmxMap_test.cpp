@@ -206,6 +206,9 @@ TEST(TmxMap, BrokenMapsAreReportedWithWhatIsWrong) {
         {"<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"L\"/></map>",
          "no <data>"},
         {"<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"L\">", "at byte"},
+        {"<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n <layer name=\"L\">\n  <data "
+         "encoding=\"csv\">0</dat>\n </layer>\n</map>",
+         "at line 3"},
         {"<tileset/>", "no <map>"},
     };
     for (const auto& c : cases) {
@@ -272,6 +275,15 @@ TEST_F(TmxFilesTest, TilesetReferencesMayNotLeaveTheRootOrBeMissing) {
     EXPECT_NE(TmxMap::loadFromRoot(dir_.path(), "maps/img.tmx").error.find("outside the resource folder"),
               std::string::npos);
     EXPECT_FALSE(TmxMap::loadFromRoot(dir_.path(), "../x.tmx").ok());
+
+    // A broken tile set file is named, with the line its syntax error is on.
+    write("maps/broken.tsx",
+          "<tileset name=\"b\"\n tilewidth=\"8\" tileheight=\"8\">\n <image source=\"b.png\"\n</tileset>");
+    write("maps/usesbroken.tmx", R"(<map width="1" height="1" tilewidth="8" tileheight="8">
+ <tileset firstgid="1" source="broken.tsx"/><layer name="L"><data encoding="csv">0</data></layer></map>)");
+    const std::string brokenError = TmxMap::loadFromRoot(dir_.path(), "maps/usesbroken.tmx").error;
+    EXPECT_NE(brokenError.find("maps/broken.tsx: "), std::string::npos) << brokenError;
+    EXPECT_NE(brokenError.find("at line 4"), std::string::npos) << brokenError;
 }
 
 TEST_F(TmxFilesTest, AnImageWithoutSizeIsMeasuredFromItsPngHeader) {
