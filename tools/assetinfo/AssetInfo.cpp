@@ -152,6 +152,22 @@ bool describeTileset(const std::string& path, const std::string& rootDir, std::o
     return true;
 }
 
+// What the game will find for an atlas's texture, said only when it is not the named file: the
+// game refuses an absolute name and falls back to the list's own name with .pvr.ccz, then .png.
+std::string textureProblem(const std::string& plistPath, const engine::FrameListMetadata& md) {
+    const fs::path folder = fs::path(plistPath).parent_path();
+    const std::string& named = md.textureFileName;
+    const bool absolute = !named.empty() && (named[0] == '/' || named[0] == '\\');
+    if (!absolute && fs::is_regular_file(folder / named))
+        return "";
+    std::string problem = absolute ? " REFUSED (absolute path)" : " MISSING";
+    const std::string base = fs::path(plistPath).stem().string();
+    for (const char* ext : {".pvr.ccz", ".png"})
+        if (base + ext != named && fs::is_regular_file(folder / (base + ext)))
+            return problem + ", the game loads " + base + ext + " instead";
+    return problem;
+}
+
 bool describePlist(const std::string& path, std::ostream& out, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!engine::FileUtils::readAbsolute(path, bytes)) {
@@ -171,7 +187,7 @@ bool describePlist(const std::string& path, std::ostream& out, std::string& erro
             return false;
         }
         out << "atlas " << path << ": format " << list.metadata.format << ", texture \""
-            << list.metadata.textureFileName << "\"";
+            << list.metadata.textureFileName << "\"" << textureProblem(path, list.metadata);
         if (list.metadata.textureSizePixels.width > 0)
             out << " (" << list.metadata.textureSizePixels.width << " x "
                 << list.metadata.textureSizePixels.height << " pixels)";

@@ -155,6 +155,43 @@ TEST_F(AssetinfoTest, EveryRealPropertyListAndAtlasLoads) {
     EXPECT_NE(v2.out.find("oooo_001.png: {446, 92, 38, 40} rotated"), std::string::npos) << v2.out;
 }
 
+// A designer sees at once when an atlas's texture is not where the frame list says.
+TEST_F(AssetinfoTest, AnAtlasSaysWhenItsTextureIsMissingOrRefused) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.file("sheet.png")) << "stand-in";
+    std::ofstream(dir.file("present.png")) << "stand-in";
+    struct Case {
+        const char* named;
+        const char* shows; // "" when the line must carry no remark
+    };
+    const Case cases[] = {
+        {"present.png", ""},
+        {"gone.png", "texture \"gone.png\" MISSING, the game loads sheet.png instead"},
+        {"/etc/hostname",
+         "texture \"/etc/hostname\" REFUSED (absolute path), the game loads sheet.png instead"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::ofstream(dir.file("sheet.plist"), std::ios::trunc)
+            << "<plist><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+               "<string>{{0,0},{4,4}}</string></dict></dict><key>metadata</key><dict><key>format</key>"
+               "<integer>2</integer><key>textureFileName</key><string>"
+            << c.named << "</string></dict></dict></plist>";
+        RunResult r = runAssetinfo({dir.file("sheet.plist")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string firstLine = r.out.substr(0, r.out.find('\n'));
+        if (*c.shows) {
+            EXPECT_NE(firstLine.find(c.shows), std::string::npos) << firstLine;
+        } else {
+            EXPECT_EQ(firstLine.find("MISSING"), std::string::npos) << firstLine;
+            EXPECT_EQ(firstLine.find("REFUSED"), std::string::npos) << firstLine;
+        }
+    }
+    // The real format-0 list names a picture that was left out of the copy.
+    RunResult v0 = runAssetinfo({testpaths::realData("spritesheets/justbilt-untp/tests/data/v0.plist")});
+    EXPECT_NE(v0.out.find("texture \"v0.png\" MISSING"), std::string::npos) << v0.out;
+}
+
 TEST_F(AssetinfoTest, ABadFileExitsNonZeroWithTheReadersMessage) {
     testsupport::TempDir dir;
     std::ofstream(dir.file("broken.plist"))
