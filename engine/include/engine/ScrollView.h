@@ -101,6 +101,9 @@ private:
     bool dragging_ = false;
     bool touchMoved_ = false;
     Vec2 velocityPointsPerSecond_;
+    Vec2 frameDeltaPoints_;            // finger travel in the frame it last moved in
+    float frameIntervalSeconds_ = 0.f; // the time that travel took
+    bool caughtMotion_ = false;        // the current touch stopped a glide or a bounce
     Vec2 lastMovePoints_;
     float lastMoveSeconds_ = 0.f;
     float clockSeconds_ = 0.f;

@@ -14,6 +14,10 @@ namespace {
 
 // A flick loses this share of its speed every 1/60 s.
 constexpr float kDecelerationPerFrame = 0.95f;
+// The same loss as a continuous rate (per second), so the glide is the same at any frame rate.
+const float kDecayPerSecond = -60.f * std::log(kDecelerationPerFrame);
+// A finger that rested this long before lifting has stopped the content: no flick follows.
+constexpr float kFlickRestSeconds = 0.1f;
 // Below this speed (points per second) a flick has ended.
 constexpr float kStopSpeedPointsPerSecond = 30.f;
 // Dragging past an edge moves the content this much per point of finger travel.
@@ -155,12 +159,17 @@ bool ScrollView::ccTouchBegan(Touch* touch, Event*) {
     if (activeTouch_ || !isTouchInsideView(touch))
         return false; // a second finger is not ours
     activeTouch_ = touch;
+    // A finger that catches a bounce must not leave the content stranded past an edge.
+    caughtMotion_ = decelerating_ || settling_;
     stopMotion();
     dragging_ = true;
     touchMoved_ = false;
     velocityPointsPerSecond_ = Vec2();
+    frameDeltaPoints_ = Vec2();
+    frameIntervalSeconds_ = 0.f;
     lastMovePoints_ = touch->getLocation();
     lastMoveSeconds_ = clockSeconds_;
+    scheduleUpdate(); // the clock runs for the whole touch, so the finger's speed is measured in time
     return true;
 }
 
@@ -193,13 +202,18 @@ void ScrollView::ccTouchMoved(Touch* touch, Event*) {
                                           offset.y != inside.y ? delta.y * kOverscrollResistance : delta.y);
     }
     applyOffset(offset);
-    // Speed of the finger, measured on the director's clock.
-    const float dt = clockSeconds_ - lastMoveSeconds_;
-    const float interval = dt > 0.f ? dt : 1.f / 60.f;
-    velocityPointsPerSecond_ = delta / interval;
-    lastMoveSeconds_ = clockSeconds_;
+    // Speed of the finger over the last frame it moved in, on the director's clock. Several moves
+    // in one frame add up, so a fast mouse sending many small moves is not read as a slow one.
+    if (clockSeconds_ > lastMoveSeconds_) {
+        frameIntervalSeconds_ = clockSeconds_ - lastMoveSeconds_;
+        frameDeltaPoints_ = delta;
+        lastMoveSeconds_ = clockSeconds_;
+    } else {
+        frameDeltaPoints_ += delta;
+    }
+    const float interval = frameIntervalSeconds_ > 0.f ? frameIntervalSeconds_ : 1.f / 60.f;
+    velocityPointsPerSecond_ = frameDeltaPoints_ / interval;
     lastMovePoints_ = touch->getLocation();
-    scheduleUpdate(); // keeps the clock running for the speed estimate
 }
 
 void ScrollView::ccTouchEnded(Touch* touch, Event*) {
@@ -207,14 +221,19 @@ void ScrollView::ccTouchEnded(Touch* touch, Event*) {
         return;
     activeTouch_ = nullptr;
     dragging_ = false;
-    if (!touchMoved_)
-        return;
     const Vec2 offset = getContentOffset();
     const Vec2 inside = clampOffset(offset);
+    if (!touchMoved_) {
+        if (caughtMotion_ && offset != inside)
+            startSettle(inside, kBounceBackSeconds);
+        return;
+    }
     if (offset != inside) {
         startSettle(inside, kBounceBackSeconds);
         return;
     }
+    if (clockSeconds_ - lastMoveSeconds_ > kFlickRestSeconds)
+        velocityPointsPerSecond_ = Vec2();
     if (velocityPointsPerSecond_.length() > kStopSpeedPointsPerSecond) {
         decelerating_ = true;
         settling_ = false;
@@ -237,8 +256,10 @@ void ScrollView::ccTouchCancelled(Touch* touch, Event* event) {
 void ScrollView::update(float dt) {
     clockSeconds_ += dt;
     if (decelerating_) {
-        velocityPointsPerSecond_ *= std::pow(kDecelerationPerFrame, dt * 60.f);
-        Vec2 offset = getContentOffset() + velocityPointsPerSecond_ * dt;
+        // Exact travel of an exponentially slowing glide over dt, whatever the frame rate.
+        const float keep = std::exp(-kDecayPerSecond * dt);
+        Vec2 offset = getContentOffset() + velocityPointsPerSecond_ * ((1.f - keep) / kDecayPerSecond);
+        velocityPointsPerSecond_ *= keep;
         const Vec2 inside = clampOffset(offset);
         if (offset != inside) {
             // The flick ran into an edge: go a little past it only if bouncing, then come back.
