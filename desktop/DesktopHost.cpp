@@ -108,6 +108,7 @@ struct DesktopHost::Impl {
     void enterBackground();
     void enterForeground();
     void sendTouch(int phase, int id, engine::Vec2 viewPixels);
+    void finishPendingTap();
     engine::Vec2 designToViewPixels(engine::Vec2 designPoints) const;
     bool screenshot(const std::string& path);
     bool dump(const std::string& path);
@@ -290,10 +291,7 @@ int DesktopHost::Impl::run() {
 void DesktopHost::Impl::frame(double dt) {
     handleWindowEvents();
     engine::Director& director = engine::Director::getInstance();
-    if (tapUpPending) {
-        tapUpPending = false;
-        sendTouch(2, 0, designToViewPixels(tapUpPoints));
-    }
+    finishPendingTap();
     director.step(static_cast<float>(dt));
     hostSeconds += dt;
     ++frames;
@@ -351,9 +349,20 @@ void DesktopHost::Impl::sendTouch(int phase, int id, engine::Vec2 view) {
     }
 }
 
+void DesktopHost::Impl::finishPendingTap() {
+    if (!tapUpPending)
+        return;
+    tapUpPending = false;
+    sendTouch(2, 0, designToViewPixels(tapUpPoints));
+}
+
 void DesktopHost::Impl::runCommand(const ScriptCommand& cmd) {
     using T = ScriptCommand::Type;
     const engine::Vec2 at(cmd.xPoints, cmd.yPoints);
+    // The scripted finger is one finger: a tap still waiting to lift does so before it is used again
+    // (two taps due in the same frame are two taps, not one touch begun twice).
+    if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up)
+        finishPendingTap();
     switch (cmd.type) {
     case T::Tap:
         sendTouch(0, 0, designToViewPixels(at));

@@ -37,6 +37,41 @@ TEST(HeadlessSession, MenuTapsAndSceneChangesShowInTheDump) {
     EXPECT_TRUE(has(back, "\"taps\": 3")) << back;
 }
 
+struct TapScript {
+    const char* name;
+    std::vector<std::string> pointerLines; // commands on the TAP button, before a dump at 0.6 s
+    int taps;
+};
+
+class ScriptedFinger : public ::testing::TestWithParam<TapScript> {};
+
+// The scripted finger lifts a tap before it touches again, however close the commands are.
+TEST_P(ScriptedFinger, EveryTapIsCountedOnce) {
+    testsupport::TempDir dir;
+    std::vector<std::string> script = GetParam().pointerLines;
+    script.push_back("at 0.6 dump " + dir.file("d.json"));
+    script.push_back("at 0.7 quit");
+    auto r = headless::run(dir, script, "--demo");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    const std::string d = headless::readFile(dir.file("d.json"));
+    EXPECT_TRUE(has(d, "\"taps\": " + std::to_string(GetParam().taps))) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadlessSession, ScriptedFinger,
+    ::testing::Values(TapScript{"twoTapsInOneFrame",
+                                {std::string("at 0.3 tap ") + kTap, std::string("at 0.3 tap ") + kTap},
+                                2},
+                      TapScript{"tapThenPressInOneFrame",
+                                {std::string("at 0.3 tap ") + kTap, std::string("at 0.3 down ") + kTap,
+                                 std::string("at 0.4 up ") + kTap},
+                                2},
+                      TapScript{"tapsOnNeighbouringFrames",
+                                {std::string("at 0.3 tap ") + kTap, std::string("at 0.31 tap ") + kTap,
+                                 std::string("at 0.32 tap ") + kTap},
+                                3}),
+    [](const ::testing::TestParamInfo<TapScript>& info) { return info.param.name; });
+
 TEST(HeadlessSession, TapOutsideTheButtonChangesNothing) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 0.3 tap 20 300", "at 0.6 dump " + dir.file("d.json"), "at 0.7 quit"},
