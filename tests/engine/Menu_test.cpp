@@ -109,6 +109,37 @@ TEST_F(MenuTest, InvisibleOrDisabledButtonsCannotBePressed) {
     EXPECT_EQ(presses, 1);
 }
 
+// A button folded flat (its own or an ancestor's scale at 0, as a pop-in starts) covers no screen,
+// so no point may land on it, wherever the touch is.
+TEST_F(MenuTest, ButtonsFoldedToNothingCannotBePressed) {
+    struct Case {
+        const char* name;
+        float itemScaleX, itemScaleY, holderScaleX, holderScaleY;
+    };
+    const Case cases[] = {
+        {"item scale 0", 0.f, 0.f, 1.f, 1.f},
+        {"item flat in x", 0.f, 1.f, 1.f, 1.f},
+        {"holder flat in y", 1.f, 1.f, 1.f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int presses = 0;
+        Node* holder = Node::create();
+        scene->addChild(holder);
+        MenuItemImage* item = button(holder, 100, 100, 0, &presses);
+        item->setScale(c.itemScaleX, c.itemScaleY);
+        holder->setScale(c.holderScaleX, c.holderScaleY);
+        for (const Vec2& at : {Vec2(100, 100), Vec2(10, 10), Vec2(0, 0), Vec2(20, 5)})
+            tap(at.x, at.y);
+        EXPECT_EQ(presses, 0);
+        item->setScale(1.f);
+        holder->setScale(1.f);
+        tap(100, 100);
+        EXPECT_EQ(presses, 1);
+        holder->removeFromParent();
+    }
+}
+
 TEST_F(MenuTest, VisibleDimmerBlocksButtonsBelowButNotOnesRaisedAboveIt) {
     int underneath = 0, raised = 0, dimmerTaps = 0;
     button(scene, 100, 100, 1000, &underneath);

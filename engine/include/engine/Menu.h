@@ -3,8 +3,9 @@
 // visible full-screen dimmer menu blocks the menus under it while an item raised above it works.
 //
 // Hit test: the touch is converted into each item's own space through the full transform chain,
-// and tested against the item's content rectangle. Only items that are enabled and visible count,
-// and only while the menu itself, and every ancestor, is visible and the menu is enabled.
+// and tested against the item's content rectangle (an item folded to scale 0 covers nothing). Only
+// items that are enabled and visible count, and only while the menu itself, and every ancestor, is
+// visible and the menu is enabled.
 // Items are tried topmost first (reverse drawing order).
 #pragma once
 

@@ -38,7 +38,12 @@ MenuItem* Menu::itemForTouch(const Vec2& worldPoint) const {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled())
             continue;
-        const Vec2 local = item->convertToNodeSpace(worldPoint);
+        // Folded flat (a scale of 0 on the way): it covers no screen, and a flat transform has no
+        // inverse to bring the point into the item's space.
+        const AffineTransform toWorld = item->nodeToWorldTransform();
+        if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.f)
+            continue;
+        const Vec2 local = toWorld.inverted().apply(worldPoint);
         const Size& size = item->getContentSize();
         if (Rect(0.f, 0.f, size.width, size.height).containsPoint(local))
             return item;
