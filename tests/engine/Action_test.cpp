@@ -45,6 +45,7 @@ const StepPattern kPatterns[] = {
     {"60 fps", {kFrame60}},
     {"30 fps", {kFrame30}},
     {"irregular", {0.013f, 0.021f, 0.034f, 0.05f, 0.0071f}},
+    {"steps longer than a part", {0.35f, 0.02f, 0.26f, 0.1f}},
 };
 
 TEST_F(ActionTest, TenShortDelaysEndOnTheStepThatCrossesOneSecond) {
