@@ -41,17 +41,23 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 
 std::string SpriteFrameCache::textureFileFor(const std::string& plistPath, const FrameList& list) {
     FileUtils& files = FileUtils::getInstance();
+    std::string named;
     if (list.metadata.textureFileNameFromMetadata) {
         // The name comes from the file, so it is resolved beside the list and may not leave the root.
-        const std::string named = FileUtils::resolveRelative(plistPath, list.metadata.textureFileName);
-        if (!named.empty() && files.isFileExist(named))
+        named = FileUtils::resolveRelative(plistPath, list.metadata.textureFileName);
+        if (named.empty())
+            logOnce("framelist-texture-refused:" + plistPath,
+                    "sprite frames: %s names the texture \"%s\", outside the resource folder; not loaded",
+                    plistPath.c_str(), list.metadata.textureFileName.c_str());
+        else if (files.isFileExist(named))
             return named;
     }
     const std::string base = withoutExtension(plistPath);
     for (const char* ext : {".pvr.ccz", ".png"})
         if (files.isFileExist(base + ext))
             return base + ext;
-    return base + ".png";
+    // Nothing beside the list either: report the texture the list names, not a guess at one.
+    return named.empty() ? base + ".png" : named;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {

@@ -173,11 +173,15 @@ TEST_F(Caches, BrokenListsFailAndAMissingTextureGivesThePlaceholder) {
     SpriteFrame* f = frames.spriteFrameByName("n.png");
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->getTexture()->isPlaceholder());
+    // The log names the texture the list asks for, so the designer knows what to add.
+    EXPECT_EQ(logCount("missing image \"gone.pvr.ccz\""), 1u);
 
     // A texture name in the file may not climb out of the resource root.
     writeText(dir.file("escape.plist"), frameList({"e.png"}, "../../etc/passwd"));
     ASSERT_TRUE(frames.addSpriteFramesWithFile("escape.plist"));
     EXPECT_TRUE(frames.spriteFrameByName("e.png")->getTexture()->isPlaceholder());
+    EXPECT_EQ(logCount("escape.plist names the texture \"../../etc/passwd\", outside the resource folder"),
+              1u);
 }
 
 TEST_F(Caches, MissingImagesAreLoggedOnceAndLoadWhenTheyAppear) {
