@@ -3,6 +3,9 @@
 // malformed script stops the run with its line number and status 2.
 #include "HeadlessRun.h"
 
+#include <filesystem>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +126,35 @@ TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {
     ASSERT_FALSE(before.empty()) << r.output;
     // The context was thrown away and rebuilt in between: textures came back the same.
     EXPECT_EQ(before, headless::readFile(dir.file("after.png")));
+}
+
+// Everything a run writes, by file name (the script and the program's output aside).
+std::map<std::string, std::string> filesWritten(const testsupport::TempDir& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+        const std::string name = std::filesystem::relative(e.path(), dir.path()).string();
+        if (e.is_regular_file() && name != "script.txt" && name != "output.txt")
+            out[name] = headless::readFile(e.path().string());
+    }
+    return out;
+}
+
+TEST(HeadlessSession, SameSeedWindowAndScriptGiveTheSameFramesDumpsAndSave) {
+    std::map<std::string, std::string> runs[2];
+    for (auto& files : runs) {
+        testsupport::TempDir dir;
+        auto r = headless::run(dir,
+                               {"at 0.4 tap 240 160", "at 0.8 screenshot " + dir.file("a.png"),
+                                "at 1.2 tap 240 60", "at 1.7 screenshot " + dir.file("b.png"),
+                                "at 1.8 dump " + dir.file("d.json"), "at 1.9 quit"},
+                               "--seed 11 --window 800x480");
+        ASSERT_EQ(r.exitStatus, 0) << r.output;
+        files = filesWritten(dir);
+        ASSERT_TRUE(files.count("d.json")) << r.output;
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (const auto& [name, bytes] : runs[0])
+        EXPECT_TRUE(bytes == runs[1][name]) << name << " differs between two identical runs";
 }
 
 TEST(HeadlessSession, ScreenshotIntoAMissingFolderFailsTheRun) {

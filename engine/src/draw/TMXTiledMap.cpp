@@ -62,17 +62,19 @@ void TMXLayer::build(const TmxMap& map, const TmxLayer& layer, const std::vector
 
             TileQuad q;
             q.texture = texture;
-            // Tiles taller than the grid stand on the cell's bottom edge, as Tiled draws them.
+            const uint8_t flips =
+                layer.flips.empty() ? 0 : layer.flips[static_cast<size_t>(row * layer.widthTiles + col)];
+            // Tiles taller than the grid stand on the cell's bottom edge, as Tiled draws them; a
+            // diagonally flipped (turned) tile swaps its width and height there too.
+            const bool turned = (flips & TmxFlipDiagonal) != 0;
             const float x0 = static_cast<float>(col) * tw;
             const float y0 = static_cast<float>(layer.heightTiles - 1 - row) * th;
-            const float x1 = x0 + static_cast<float>(ts->tileWidthPixels);
-            const float y1 = y0 + static_cast<float>(ts->tileHeightPixels);
+            const float x1 = x0 + static_cast<float>(turned ? ts->tileHeightPixels : ts->tileWidthPixels);
+            const float y1 = y0 + static_cast<float>(turned ? ts->tileWidthPixels : ts->tileHeightPixels);
             q.cornersPoints[BottomLeft] = {x0, y0};
             q.cornersPoints[BottomRight] = {x1, y0};
             q.cornersPoints[TopRight] = {x1, y1};
             q.cornersPoints[TopLeft] = {x0, y1};
-            const uint8_t flips =
-                layer.flips.empty() ? 0 : layer.flips[static_cast<size_t>(row * layer.widthTiles + col)];
             Vec2 tl{u0, v0}, tr{u1, v0}, br{u1, v1}, bl{u0, v1};
             if (flips & TmxFlipDiagonal)
                 std::swap(tr, bl); // transpose, then the horizontal and vertical flips below

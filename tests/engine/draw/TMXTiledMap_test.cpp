@@ -82,6 +82,61 @@ TEST_F(TileMapFixture, DrawsVisibleLayersInOneBatchWithFlippedCoordinates) {
     EXPECT_FLOAT_EQ(flipped.corners[BottomRight].u, 0.5f);
 }
 
+// One 16 x 32 tile (taller than the 16-point grid) in the first cell, with Tiled's flip bits.
+struct TallTileCase {
+    const char* name;
+    uint32_t gid;      // tile 1 with flip bits
+    float widthPoints; // the quad drawn
+    float heightPoints;
+    Vec2 bottomLeftUv; // what the quad's corners show of the upright tile
+    Vec2 topRightUv;
+};
+
+class TallTileFlips : public TileMapFixture, public ::testing::WithParamInterface<TallTileCase> {};
+
+TEST_P(TallTileFlips, StandOnTheCellWithTheirCornersWhereTiledPutsThem) {
+    const TallTileCase& c = GetParam();
+    const std::string map = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="tall" tilewidth="16" tileheight="32" tilecount="1" columns="1">
+  <image source="tall.png" width="16" height="32"/>
+ </tileset>
+ <layer name="l" width="2" height="1"><data encoding="csv">)") +
+                            std::to_string(c.gid) + ",0</data></layer>\n</map>";
+    writeFile(dir.file("tall.tmx"), map);
+    auto png = ImageDecoder::encodePng(Image::solid(16, 32, 200, 100, 30, 255));
+    std::ofstream(dir.file("tall.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    TMXTiledMap* tiles = TMXTiledMap::create("tall.tmx");
+    ASSERT_TRUE(tiles->isLoaded()) << tiles->getLoadError();
+    NullRenderer renderer;
+    renderer.beginFrame(FrameSetup::onePixelPerPoint(32, 16));
+    tiles->visit(renderer, AffineTransform::identity(), 1.f);
+    renderer.endFrame();
+    auto quads = renderer.allQuads();
+    ASSERT_EQ(quads.size(), 1u);
+    const RenderQuad& q = quads[0];
+    EXPECT_FLOAT_EQ(q.corners[BottomLeft].xPoints, 0.f);
+    EXPECT_FLOAT_EQ(q.corners[BottomLeft].yPoints, 0.f);
+    EXPECT_FLOAT_EQ(q.corners[TopRight].xPoints, c.widthPoints);
+    EXPECT_FLOAT_EQ(q.corners[TopRight].yPoints, c.heightPoints);
+    EXPECT_EQ(Vec2(q.corners[BottomLeft].u, q.corners[BottomLeft].v), c.bottomLeftUv);
+    EXPECT_EQ(Vec2(q.corners[TopRight].u, q.corners[TopRight].v), c.topRightUv);
+}
+
+constexpr uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u, kFlipD = 0x20000000u;
+
+INSTANTIATE_TEST_SUITE_P(
+    TMXTiledMap, TallTileFlips,
+    ::testing::Values(TallTileCase{"upright", 1u, 16, 32, {0, 1}, {1, 0}},
+                      TallTileCase{"horizontal", 1u | kFlipH, 16, 32, {1, 1}, {0, 0}},
+                      TallTileCase{"vertical", 1u | kFlipV, 16, 32, {0, 0}, {1, 1}},
+                      // A diagonal flip transposes the tile: it lies 32 wide and 16 high.
+                      TallTileCase{"diagonal", 1u | kFlipD, 32, 16, {1, 0}, {0, 1}},
+                      // Diagonal plus horizontal is Tiled's quarter turn clockwise.
+                      TallTileCase{"turnedClockwise", 1u | kFlipD | kFlipH, 32, 16, {1, 1}, {0, 0}}),
+    [](const ::testing::TestParamInfo<TallTileCase>& info) { return info.param.name; });
+
 TEST_F(TileMapFixture, AMissingOrBrokenMapGivesAnEmptyNode) {
     writeFile(dir.file("bad.tmx"), "<map orientation=\"orthogonal\" width=\"2\"");
     for (const char* name : {"nothing.tmx", "bad.tmx"}) {
