@@ -228,6 +228,20 @@ TEST_F(TouchTest, TouchesArriveInDesignPointsWithYUp) {
     EXPECT_EQ(inView, Vec2(50, 20));
 }
 
+// A host that lists one finger twice in one event is broken, but the finger must still be one
+// touch: otherwise a claimed copy never hears its end and its handler stays stuck.
+TEST_F(TouchTest, OneIdListedTwiceInAnEventIsOneTouch) {
+    add("r", 0);
+    const int ids[] = {4, 4};
+    const float xs[] = {1, 2}, ys[] = {1, 2};
+    director().handleTouchesBegin(2, ids, xs, ys);
+    director().handleTouchesMove(2, ids, xs, ys);
+    EXPECT_EQ(director().activeTouchCount(), 1u);
+    director().handleTouchesEnd(2, ids, xs, ys);
+    EXPECT_EQ(log, (Log{"r.began", "r.moved", "r.ended"}));
+    EXPECT_EQ(director().activeTouchCount(), 0u);
+}
+
 TEST_F(TouchTest, RepeatedDownForOneIdCancelsTheOldTouch) {
     add("r", 0);
     down(1, 0, 0);

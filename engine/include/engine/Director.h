@@ -112,7 +112,8 @@ public:
 
     // --- input from the host ---------------------------------------------------------------
     // Positions in view pixels with y downward. Moves, ends and cancels of unknown ids are ignored;
-    // a begin for an id that is already down cancels the old touch first.
+    // a begin for an id that is already down cancels the old touch first. An id listed twice in
+    // one call counts once, at its first entry.
     void handleTouchesBegin(int count, const int ids[], const float xsPixels[], const float ysPixels[]);
     void handleTouchesMove(int count, const int ids[], const float xsPixels[], const float ysPixels[]);
     void handleTouchesEnd(int count, const int ids[], const float xsPixels[], const float ysPixels[]);

@@ -267,6 +267,9 @@ void Director::handleTouches(TouchPhase phase, int count, const int ids[], const
     for (int i = 0; i < count; ++i) {
         if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
             continue;
+        // One finger listed twice in one event (a confused host) stays one touch: its first entry.
+        if (std::any_of(set.begin(), set.end(), [&](const Touch* t) { return t->getId() == ids[i]; }))
+            continue;
         const Vec2 where = convertToGL(Vec2(xs[i], ys[i]));
         auto it = std::find_if(activeTouches_.begin(), activeTouches_.end(),
                                [&](const RefPtr<Touch>& t) { return t->getId() == ids[i]; });
