@@ -69,6 +69,14 @@ bool locate(const std::string& path, const std::string& rootDir, std::string& ro
     return true;
 }
 
+// A reference refused for leaving the root is often only a root chosen too narrow: say which
+// root was used and how to pick another.
+std::string rootHint(const std::string& error, const std::string& root) {
+    if (error.find("outside the resource folder") == std::string::npos)
+        return "";
+    return " (the resource folder is " + root + "; choose another with --root DIR)";
+}
+
 void printProperties(const engine::Value& props, const std::string& indent, std::ostream& out) {
     for (const auto& [key, value] : props.dict()) {
         if (value.isDict()) {
@@ -108,7 +116,7 @@ bool describeMap(const std::string& path, const std::string& rootDir, std::ostre
         return false;
     engine::TmxResult r = engine::TmxMap::loadFromRoot(root, rel);
     if (!r.ok()) {
-        error = r.error;
+        error = r.error + rootHint(r.error, root);
         return false;
     }
     const engine::TmxMap& map = r.map;
@@ -144,7 +152,7 @@ bool describeTileset(const std::string& path, const std::string& rootDir, std::o
         return false;
     engine::TmxTilesetResult r = engine::TmxMap::loadTilesetFromRoot(root, rel);
     if (!r.ok()) {
-        error = r.error;
+        error = r.error + rootHint(r.error, root);
         return false;
     }
     out << "tile set " << rel << " (root " << root << ")\n";

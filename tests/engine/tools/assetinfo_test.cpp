@@ -205,6 +205,17 @@ TEST_F(AssetinfoTest, ABadFileExitsNonZeroWithTheReadersMessage) {
     RunResult map = runAssetinfo({"--root", dir.path(), dir.file("broken.tmx")});
     EXPECT_EQ(map.status, 1);
     EXPECT_NE(map.err.find("truncated (1 of 2 tiles)"), std::string::npos) << map.err;
+    // Without --root a map outside the working folder is read with its own folder as the root, so
+    // a reference that climbs out of it is refused with the folder used and the way to widen it.
+    std::filesystem::create_directories(dir.file("maps"));
+    std::ofstream(dir.file("maps/up.tmx"))
+        << "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" "
+           "source=\"../tiles/t.tsx\"/><layer name=\"L\"><data encoding=\"csv\">0</data></layer></map>";
+    RunResult narrow = runAssetinfo({dir.file("maps/up.tmx")});
+    EXPECT_EQ(narrow.status, 1);
+    EXPECT_NE(narrow.err.find("outside the resource folder (the resource folder is "), std::string::npos)
+        << narrow.err;
+    EXPECT_NE(narrow.err.find("--root"), std::string::npos) << narrow.err;
     RunResult missing = runAssetinfo({dir.file("none.plist")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("none.plist"), std::string::npos);
