@@ -96,6 +96,15 @@ int64_t Value::asInteger(int64_t def) const {
     }
 }
 
+int Value::asInt(int def) const {
+    const int64_t v = asInteger(def);
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
 double Value::asReal(double def) const {
     switch (type_) {
     case Type::Integer:

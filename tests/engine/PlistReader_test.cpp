@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,6 +155,18 @@ TEST(Value, LookupsConvertOrFallBackToTheDefault) {
     EXPECT_TRUE(d.at(0).isNone());
     EXPECT_EQ(engine::Value::makeReal(0.1).asString(), "0.1");
     EXPECT_EQ(engine::Value::makeInteger(5).asString(), "5");
+
+    // Numbers beyond an int read as the nearest int, whatever their type.
+    const std::pair<engine::Value, int> ints[] = {
+        {engine::Value::makeInteger(32434543632LL), INT32_MAX},
+        {engine::Value::makeInteger(-32434543632LL), INT32_MIN},
+        {engine::Value::makeString("4294967297"), INT32_MAX},
+        {engine::Value::makeReal(-1e12), INT32_MIN},
+        {engine::Value::makeInteger(INT32_MAX), INT32_MAX},
+        {engine::Value::makeInteger(-7), -7},
+    };
+    for (const auto& [value, expected] : ints)
+        EXPECT_EQ(value.asInt(), expected) << value.asString();
 }
 
 TEST(PlistReader, DictionaryFromAMissingOrBrokenFileIsEmptyAndLoggedOnce) {

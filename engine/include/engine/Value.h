@@ -73,7 +73,9 @@ public:
     // converts to it (frame lists store numbers as strings). Anything else gives the default.
     std::string asString(const std::string& def = "") const;
     int64_t asInteger(int64_t def = 0) const;
-    int asInt(int def = 0) const { return static_cast<int>(asInteger(def)); }
+    // Clamped to the int range, so a number too large for an int reads as the nearest one, not as
+    // whatever its low 32 bits happen to be.
+    int asInt(int def = 0) const;
     double asReal(double def = 0.0) const;
     float asFloat(float def = 0.f) const { return static_cast<float>(asReal(def)); }
     bool asBool(bool def = false) const;
