@@ -165,6 +165,42 @@ TEST_F(ActionTest, StoppingFromItsOwnCallbackEndsTheSequence) {
     EXPECT_EQ(n->getActionByTag(3), nullptr);
 }
 
+// Stopping an action from a call-back inside it and running the very same instance again restarts
+// it from its first part; the rest of the interrupted round does not run.
+TEST_F(ActionTest, RestartingAnActionFromItsOwnCallbackStartsItOver) {
+    using Wrap = Action* (*)(Sequence*);
+    struct Case {
+        const char* name;
+        Wrap wrap;
+    };
+    const Case cases[] = {
+        {"sequence", [](Sequence* s) -> Action* { return s; }},
+        {"repeat", [](Sequence* s) -> Action* { return Repeat::create(s, 1); }},
+        {"spawn", [](Sequence* s) -> Action* { return Spawn::create(s, DelayTime::create(0.f), nullptr); }},
+        {"ease", [](Sequence* s) -> Action* { return EaseIn::create(s, 1.f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        std::vector<std::string> log;
+        int rounds = 0;
+        Action* whole = nullptr;
+        whole = c.wrap(Sequence::create(CallFunc::create([&] { log.push_back("first"); }),
+                                        DelayTime::create(0.1f), CallFunc::create([&] {
+                                            log.push_back("restart");
+                                            if (++rounds < 2) {
+                                                n->stopAction(whole);
+                                                n->runAction(whole);
+                                            }
+                                        }),
+                                        CallFunc::create([&] { log.push_back("after"); }), nullptr));
+        n->runAction(whole);
+        stepFrames(30);
+        EXPECT_EQ(log, (std::vector<std::string>{"first", "restart", "first", "restart", "after"}));
+        EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(ActionTest, PausedNodeHoldsItsActionsButNotItsChildren) {
     Node* parent = addNode();
     Node* child = Node::create();

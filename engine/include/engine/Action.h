@@ -6,7 +6,8 @@
 // it has finished, so a sequence hands that time to its next step in the same frame (ten 0.1 s
 // delays end on the step that crosses 1.0 s, whatever the step lengths). An action is done once the
 // stepped time reaches its duration within a microsecond, so 60 steps of 1/60 s make one second.
-// An action instance runs on one node at a time; composites restart their parts as needed.
+// An action instance runs on one node at a time; composites restart their parts as needed. A
+// call-back may stop the action it belongs to and run that same instance again: it starts over.
 #pragma once
 
 #include "engine/Ref.h"
@@ -47,6 +48,9 @@ protected:
     int tag_ = kActionTagInvalid;
     bool done_ = false;
     bool running_ = false;
+    // Bumped by every start: a composite compares it around a part's step to notice that a
+    // call-back restarted it (stopped and ran it again), and then leaves the new run alone.
+    unsigned startCount_ = 0;
 };
 
 class FiniteTimeAction : public Action {

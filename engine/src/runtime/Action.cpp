@@ -13,6 +13,7 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
     done_ = false;
+    ++startCount_;
 }
 
 void Action::stop() {

@@ -312,11 +312,12 @@ float Sequence::advance(float dtSeconds) {
         return dtSeconds;
     float left = dtSeconds > 0.f ? dtSeconds : 0.f;
     elapsedSeconds_ += left;
+    const unsigned run = startCount_;
     while (index_ < actions_.size()) {
         FiniteTimeAction* part = actions_[index_];
         left = part->advance(left);
-        if (!target_)
-            return 0.f; // stopped from inside a call-back
+        if (!target_ || startCount_ != run)
+            return 0.f; // stopped (or restarted) from inside a call-back
         if (!part->isDone())
             return 0.f;
         part->stop();
@@ -374,11 +375,12 @@ float Spawn::advance(float dtSeconds) {
     elapsedSeconds_ += dt;
     bool all = true;
     float left = dt;
+    const unsigned run = startCount_;
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i])
             continue;
         const float partLeft = actions_[i]->advance(dt);
-        if (!target_)
+        if (!target_ || startCount_ != run)
             return 0.f;
         if (actions_[i]->isDone()) {
             finished_[i] = true;
@@ -433,9 +435,10 @@ float Repeat::advance(float dtSeconds) {
         return dtSeconds;
     float left = dtSeconds > 0.f ? dtSeconds : 0.f;
     elapsedSeconds_ += left;
+    const unsigned run = startCount_;
     for (;;) {
         left = inner_->advance(left);
-        if (!target_)
+        if (!target_ || startCount_ != run)
             return 0.f;
         if (!inner_->isDone())
             return 0.f;
@@ -478,9 +481,10 @@ void RepeatForever::startWithTarget(Node* target) {
 
 void RepeatForever::step(float dtSeconds) {
     float left = dtSeconds > 0.f ? dtSeconds : 0.f;
+    const unsigned run = startCount_;
     for (;;) {
         left = inner_->advance(left);
-        if (!target_ || !inner_->isDone())
+        if (!target_ || startCount_ != run || !inner_->isDone())
             return;
         inner_->stop();
         inner_->startWithTarget(target_);
