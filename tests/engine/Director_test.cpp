@@ -172,6 +172,44 @@ TEST_F(DirectorTest, InputIsBlockedDuringTheFade) {
     EXPECT_EQ(oldLayer->touches, 1);
 }
 
+// A finger that went down on the old scene belongs to it: a scene change without a fade cancels it
+// there, and the new scene never hears the rest of a touch it did not see begin.
+TEST_F(DirectorTest, ASceneChangeWithoutAFadeCancelsTheFingersStillDown) {
+    struct Watcher : Layer {
+        int heard = 0;
+        void ccTouchesMoved(const TouchSet&, Event*) override { ++heard; }
+        void ccTouchesEnded(const TouchSet&, Event*) override { ++heard; }
+        void ccTouchesCancelled(const TouchSet&, Event*) override { ++heard; }
+    };
+    for (bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "run with scene" : "replace");
+        director().reset();
+        Scene* a = Scene::create();
+        RefPtr<InputLayer> oldLayer(InputLayer::make());
+        a->addChild(oldLayer.get());
+        director().runWithScene(a);
+        int id = 1;
+        float x = 10, y = 10;
+        director().handleTouchesBegin(1, &id, &x, &y);
+
+        Scene* b = Scene::create();
+        auto* watcher = makeAutoreleased<Watcher>();
+        watcher->setTouchEnabled(true);
+        b->addChild(watcher);
+        if (atOnce) {
+            director().runWithScene(b);
+        } else {
+            director().replaceScene(b);
+            director().step(kFrame60);
+        }
+        EXPECT_EQ(oldLayer->cancels, 1);
+        director().handleTouchesMove(1, &id, &x, &y);
+        director().handleTouchesEnd(1, &id, &x, &y);
+        EXPECT_EQ(watcher->heard, 0);
+        EXPECT_EQ(director().activeTouchCount(), 0u);
+    }
+}
+
 TEST_F(DirectorTest, ReplacingDuringATransitionFinishesItFirst) {
     director().runWithScene(LoggedScene::make(&log, "A"));
     director().replaceScene(TransitionCrossFade::create(0.2f, LoggedScene::make(&log, "B")));

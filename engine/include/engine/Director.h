@@ -16,8 +16,9 @@
 // request; it is applied at the start of the next step, the last request winning. A request made
 // while a transition runs finishes that transition at once on the next step (its outgoing scene
 // exits, its incoming scene becomes the running one) and then applies the new request.
-// Input (touches and the back key) is dropped while a transition runs; touches that were down when
-// it started are cancelled for their handlers.
+// Input (touches and the back key) is dropped while a transition runs. Touches that are down when
+// the scene changes (a transition starts, or a plain replace swaps the scenes) are cancelled for
+// their handlers first; their later moves and ends are ignored.
 //
 // Screen geometry: the frame (the GL view) is in pixels. The design resolution maps it to design
 // points: FixedHeight keeps the design height and widens the design width to the frame's aspect;

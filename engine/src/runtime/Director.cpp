@@ -41,6 +41,7 @@ void Director::runWithScene(Scene* scene) {
         log("Director::runWithScene: a scene is already running; it is replaced at once");
         if (transition_)
             finishTransition();
+        cancelActiveTouches();
         RefPtr<Scene> old = std::move(running_);
         exitScene(old.get());
     }
@@ -80,6 +81,9 @@ void Director::applyPendingScene() {
         t->start(outgoing.get());
         return;
     }
+    // Fingers still down belong to the old scene: it hears them cancelled while its handlers are
+    // still registered, and the new scene never gets the rest of a touch it did not see begin.
+    cancelActiveTouches();
     RefPtr<Scene> old = std::move(running_);
     running_ = next;
     if (old)
