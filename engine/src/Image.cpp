@@ -394,14 +394,25 @@ bool ImageDecoder::inflateCcz(const uint8_t* data, size_t size, std::vector<uint
     zs.avail_in = uInt(srcBytes);
     zs.next_out = body.data();
     zs.avail_out = uInt(length);
-    const int rc = inflate(&zs, Z_FINISH);
+    int rc = inflate(&zs, Z_FINISH);
     const size_t produced = length - zs.avail_out;
+    // A full buffer without the stream's end: one more byte tells a longer body from a cut one.
+    bool longer = false;
+    if (produced == length && rc != Z_STREAM_END && (rc == Z_OK || rc == Z_BUF_ERROR)) {
+        uint8_t probe = 0;
+        zs.next_out = &probe;
+        zs.avail_out = 1;
+        rc = inflate(&zs, Z_FINISH);
+        longer = zs.avail_out == 0;
+    }
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != length) {
-        error = rc == Z_STREAM_END || rc == Z_BUF_ERROR
-                    ? "CCZ body inflates to " + std::to_string(produced) + " bytes, header says " +
-                          std::to_string(length)
-                    : std::string("CCZ body is corrupt (zlib: ") + (zs.msg ? zs.msg : "error") + ")";
+    if (rc != Z_STREAM_END || produced != length || longer) {
+        error =
+            longer ? "CCZ body inflates to more than the " + std::to_string(length) + " bytes its header says"
+            : rc == Z_STREAM_END || rc == Z_BUF_ERROR
+                ? "CCZ body inflates to " + std::to_string(produced) + " bytes, header says " +
+                      std::to_string(length)
+                : std::string("CCZ body is corrupt (zlib: ") + (zs.msg ? zs.msg : "error") + ")";
         body.clear();
         return false;
     }
