@@ -71,7 +71,8 @@ public:
     TableViewCell* dequeueCell();
     // The cell showing `idx`, or nullptr when it is not in view.
     TableViewCell* cellAtIndex(unsigned idx) const;
-    // Rebuilds one visible cell through the data source.
+    // Rebuilds one visible cell through the data source (a row out of view is left for when it
+    // scrolls in).
     void updateCellAtIndex(unsigned idx);
     // The bottom-left corner of a cell in the container (points).
     Vec2 offsetFromIndex(unsigned idx) const;
@@ -91,6 +92,8 @@ protected:
 
 private:
     void layoutVisibleCells();
+    // The indices of the rows in view; false when none is.
+    bool visibleRange(unsigned& lo, unsigned& hi) const;
     void recycle(TableViewCell* cell);
     void placeCell(unsigned idx);
     TableViewCell* cellUnderTouch(Touch* touch) const;

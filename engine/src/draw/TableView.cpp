@@ -107,7 +107,9 @@ void TableView::updateCellAtIndex(unsigned idx) {
         cellsUsed_.erase(std::find(cellsUsed_.begin(), cellsUsed_.end(), old));
         recycle(old);
     }
-    if (dataSource_ && idx < cellCount_)
+    // Only a row in view gets a cell; one out of view is built when it scrolls in.
+    unsigned lo = 0, hi = 0;
+    if (idx < cellCount_ && visibleRange(lo, hi) && idx >= lo && idx <= hi)
         placeCell(idx);
 }
 
@@ -115,9 +117,9 @@ void TableView::onScrolled() {
     layoutVisibleCells();
 }
 
-void TableView::layoutVisibleCells() {
+bool TableView::visibleRange(unsigned& lo, unsigned& hi) const {
     if (!dataSource_ || cellCount_ == 0 || cellSize_.height <= 0.f)
-        return;
+        return false;
     // The part of the container inside the view, as container y.
     const float bottom = -getContentOffset().y;
     const float top = bottom + getViewSize().height;
@@ -125,17 +127,23 @@ void TableView::layoutVisibleCells() {
     auto rowOf = [&](float y) { return static_cast<long>(std::floor(y / h)); };
     long firstRow = std::max(0L, rowOf(bottom));
     long lastRow = std::min(static_cast<long>(cellCount_) - 1, rowOf(top - 0.001f));
-    unsigned lo = 0, hi = 0;
-    if (lastRow < firstRow) {
-        lo = 1; // nothing visible
-        hi = 0;
-    } else if (fillOrder_ == TableFillOrder::TopDown) {
+    if (lastRow < firstRow)
+        return false;
+    if (fillOrder_ == TableFillOrder::TopDown) {
         lo = static_cast<unsigned>(static_cast<long>(cellCount_) - 1 - lastRow);
         hi = static_cast<unsigned>(static_cast<long>(cellCount_) - 1 - firstRow);
     } else {
         lo = static_cast<unsigned>(firstRow);
         hi = static_cast<unsigned>(lastRow);
     }
+    return true;
+}
+
+void TableView::layoutVisibleCells() {
+    if (!dataSource_ || cellCount_ == 0 || cellSize_.height <= 0.f)
+        return;
+    unsigned lo = 1, hi = 0; // nothing visible unless the range says otherwise
+    visibleRange(lo, hi);
     for (size_t i = 0; i < cellsUsed_.size();) {
         TableViewCell* cell = cellsUsed_[i];
         if (lo > hi || cell->getIdx() < lo || cell->getIdx() > hi) {

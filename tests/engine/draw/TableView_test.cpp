@@ -154,6 +154,22 @@ TEST_F(TableFixture, FewerCellsThanTheViewRestAtTheTopAndCannotScroll) {
     EXPECT_FLOAT_EQ(t->minContainerOffset().y, t->getContentOffset().y);
 }
 
+TEST_F(TableFixture, UpdatingARowRebuildsItOnlyWhenItIsInView) {
+    TableView* t = makeTable(30);
+    const std::vector<unsigned> shown = indices(t); // rows 0..3
+    struct Case {
+        unsigned idx;
+        bool inView;
+    };
+    for (const Case c : {Case{1, true}, Case{20, false}, Case{29, false}, Case{40, false}}) {
+        const int asked = made + reused;
+        t->updateCellAtIndex(c.idx);
+        EXPECT_EQ(made + reused - asked, c.inView ? 1 : 0) << c.idx;
+        EXPECT_EQ(t->cellAtIndex(c.idx) != nullptr, c.inView) << c.idx;
+        EXPECT_EQ(indices(t), shown) << c.idx;
+    }
+}
+
 TEST_F(TableFixture, ReloadWithNoCellsIsEmpty) {
     TableView* t = makeTable(5);
     cells = 0;
