@@ -3,6 +3,7 @@
 // properties. The goal is well under 20 ms for the 30.
 #include "engine/FileUtils.h"
 #include "engine/TmxMap.h"
+#include "support/Base64Encode.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -22,23 +23,6 @@ constexpr int kHeightTiles = 17;
 const char* kLayers[] = {"BlockLayer",   "MopLayer0",  "MopLayer1",  "SPItemLayer0",
                          "SPItemLayer1", "ItemLayer0", "ItemLayer1", "ItemLayer2"};
 
-std::string base64(const std::vector<uint8_t>& bytes) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            n |= uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            n |= bytes[i + 2];
-        out += abc[(n >> 18) & 63];
-        out += abc[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? abc[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
-    }
-    return out;
-}
-
 std::string zlibBase64(const std::vector<uint32_t>& gids) {
     std::vector<uint8_t> raw;
     for (uint32_t g : gids)
@@ -48,7 +32,7 @@ std::string zlibBase64(const std::vector<uint32_t>& gids) {
     std::vector<uint8_t> packed(size);
     compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION);
     packed.resize(size);
-    return base64(packed);
+    return testsupport::base64(packed);
 }
 
 std::string csv(const std::vector<uint32_t>& gids) {

@@ -1,6 +1,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TmxMap.h"
+#include "support/Base64Encode.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -20,23 +21,6 @@ using engine::TmxMap;
 
 // The 3 x 2 layer every encoding below stores: gid 2 flipped horizontally, gid 5 flipped every way.
 const std::vector<uint32_t> kStoredGids = {1, 0, 0x80000002u, 3, 0xE0000005u, 4};
-
-std::string base64(const std::vector<uint8_t>& bytes) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            n |= uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            n |= bytes[i + 2];
-        out += abc[(n >> 18) & 63];
-        out += abc[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? abc[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
-    }
-    return out;
-}
 
 std::vector<uint8_t> littleEndian(const std::vector<uint32_t>& gids) {
     std::vector<uint8_t> out;
@@ -96,11 +80,11 @@ TEST(TmxMap, EveryLayerEncodingGivesTheSameGidsAndFlips) {
     const std::map<std::string, std::string> encodings = {
         {"xml", "<data>" + xmlTiles + "</data>"},
         {"csv", "<data encoding=\"csv\">" + csv(kStoredGids) + "</data>"},
-        {"base64", "<data encoding=\"base64\">\n   " + base64(raw) + "\n  </data>"},
-        {"base64+zlib",
-         "<data encoding=\"base64\" compression=\"zlib\">" + base64(deflateBytes(raw, 15)) + "</data>"},
-        {"base64+gzip",
-         "<data encoding=\"base64\" compression=\"gzip\">" + base64(deflateBytes(raw, 15 + 16)) + "</data>"},
+        {"base64", "<data encoding=\"base64\">\n   " + testsupport::base64(raw) + "\n  </data>"},
+        {"base64+zlib", "<data encoding=\"base64\" compression=\"zlib\">" +
+                            testsupport::base64(deflateBytes(raw, 15)) + "</data>"},
+        {"base64+gzip", "<data encoding=\"base64\" compression=\"gzip\">" +
+                            testsupport::base64(deflateBytes(raw, 15 + 16)) + "</data>"},
     };
     for (const auto& [name, data] : encodings) {
         SCOPED_TRACE(name);
@@ -184,9 +168,10 @@ TEST(TmxMap, BrokenMapsAreReportedWithWhatIsWrong) {
         {mapWith("<data encoding=\"csv\">1,2 3,4,5,6</data>"), "misses a comma"},
         {mapWith("<data encoding=\"csv\">1,2,x,4,5,6</data>"), "character 'x'"},
         {mapWith("<data encoding=\"csv\">1,2,3,4,5,99999999999</data>"), "too large"},
-        {mapWith("<data encoding=\"base64\">" + base64(shortRaw) + "</data>"), "truncated (5 of 6"},
+        {mapWith("<data encoding=\"base64\">" + testsupport::base64(shortRaw) + "</data>"),
+         "truncated (5 of 6"},
         {mapWith("<data encoding=\"base64\">AAA*</data>"), "not valid base64"},
-        {mapWith("<data encoding=\"base64\" compression=\"zlib\">" + base64(cut) + "</data>"),
+        {mapWith("<data encoding=\"base64\" compression=\"zlib\">" + testsupport::base64(cut) + "</data>"),
          "layer \"BlockLayer\""},
         {mapWith("<data encoding=\"base64\" compression=\"zlib\">AAAAAAAA</data>"), "corrupt"},
         {mapWith("<data encoding=\"csv\">1,2,3,4,5,9</data>"),
