@@ -5,6 +5,8 @@
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 
+#include "DragStage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,36 +15,18 @@ using namespace engine;
 
 namespace {
 
-// A 480 x 320 window at one pixel per point; a 200-point view on 5000 points of content.
-class ScrollFixture : public ::testing::Test {
+// A 200-point view on 5000 points of content.
+class ScrollFixture : public drawtest::DragStage {
 protected:
     void SetUp() override {
+        DragStage::SetUp();
         Director& d = Director::getInstance();
-        d.reset();
-        d.setFrameSize(Size(480, 320));
-        d.setDesignResolutionSize(480, 320, ResolutionPolicy::FixedHeight);
-        Scene* scene = Scene::create();
-        d.runWithScene(scene);
-        d.step(1.f / 60.f);
         view = ScrollView::create(Size(200, 200));
         view->setDirection(ScrollDirection::Vertical);
         view->setContentSize(Size(200, 5000));
         view->setContentOffset(Vec2(0, -4800)); // the top of the content in view
         scene->addChild(view);
         d.step(1.f / 60.f);
-    }
-    void TearDown() override { Director::getInstance().reset(); }
-
-    void touch(int phase, float xPoints, float yPoints) {
-        const int id = 1;
-        const float x = xPoints, y = 320.f - yPoints; // view pixels, y down
-        Director& d = Director::getInstance();
-        if (phase == 0)
-            d.handleTouchesBegin(1, &id, &x, &y);
-        else if (phase == 1)
-            d.handleTouchesMove(1, &id, &x, &y);
-        else
-            d.handleTouchesEnd(1, &id, &x, &y);
     }
     void run(float seconds, float dtSeconds) {
         const int n = static_cast<int>(std::lround(seconds / dtSeconds));

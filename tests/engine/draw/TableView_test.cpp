@@ -3,6 +3,8 @@
 #include "engine/Scene.h"
 #include "engine/TableView.h"
 
+#include "DragStage.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,20 +13,9 @@ using namespace engine;
 
 namespace {
 
-// A 480 x 320 window at one pixel per point, so view pixels and design points differ only in y.
-class TableFixture : public ::testing::Test, public TableViewDataSource, public TableViewDelegate {
+// The table stands where the achievement list does: 388 x 182 points at (16, 18.5).
+class TableFixture : public drawtest::DragStage, public TableViewDataSource, public TableViewDelegate {
 protected:
-    void SetUp() override {
-        Director& d = Director::getInstance();
-        d.reset();
-        d.setFrameSize(Size(480, 320));
-        d.setDesignResolutionSize(480, 320, ResolutionPolicy::FixedHeight);
-        scene = Scene::create();
-        d.runWithScene(scene);
-        d.step(1.f / 60.f);
-    }
-    void TearDown() override { Director::getInstance().reset(); }
-
     TableView* makeTable(unsigned count) {
         cells = count;
         TableView* t = TableView::create(this, Size(388, 182));
@@ -33,17 +24,6 @@ protected:
         t->setPosition(16, 18.5f);
         scene->addChild(t);
         return t;
-    }
-    void touch(int phase, float xPoints, float yPoints) {
-        const int id = 1;
-        const float x = xPoints, y = 320.f - yPoints; // view pixels, y down
-        Director& d = Director::getInstance();
-        if (phase == 0)
-            d.handleTouchesBegin(1, &id, &x, &y);
-        else if (phase == 1)
-            d.handleTouchesMove(1, &id, &x, &y);
-        else
-            d.handleTouchesEnd(1, &id, &x, &y);
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i)
@@ -64,7 +44,6 @@ protected:
     unsigned numberOfCellsInTableView(TableView*) override { return cells; }
     void tableCellTouched(TableView*, TableViewCell* cell) override { touched.push_back(cell->getIdx()); }
 
-    Scene* scene = nullptr;
     unsigned cells = 0;
     int made = 0;
     int reused = 0;
