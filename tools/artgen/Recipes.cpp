@@ -94,7 +94,10 @@ const std::map<std::string, RecipeInfo>& recipeTable() {
     static const std::map<std::string, RecipeInfo> table = [] {
         std::map<std::string, RecipeInfo> t;
         registerUiRecipes(t);
-        registerActorRecipes(t);
+        registerHeroRecipes(t);
+        registerPetRecipes(t);
+        registerMonsterRecipes(t);
+        registerItemRecipes(t);
         registerWorldRecipes(t);
         return t;
     }();

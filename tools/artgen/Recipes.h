@@ -57,7 +57,10 @@ struct RecipeInfo {
 // Every recipe by name (filled by the Recipes*.cpp files).
 const std::map<std::string, RecipeInfo>& recipeTable();
 void registerUiRecipes(std::map<std::string, RecipeInfo>& table);
-void registerActorRecipes(std::map<std::string, RecipeInfo>& table);
+void registerHeroRecipes(std::map<std::string, RecipeInfo>& table);
+void registerPetRecipes(std::map<std::string, RecipeInfo>& table);
+void registerMonsterRecipes(std::map<std::string, RecipeInfo>& table);
+void registerItemRecipes(std::map<std::string, RecipeInfo>& table);
 void registerWorldRecipes(std::map<std::string, RecipeInfo>& table);
 
 // Draws `e` onto `canvas`; false with a message for an unknown recipe or a missing caption.
