@@ -1,0 +1,42 @@
+#include "Scenes/SceneFactory.h"
+
+#include "App/GameCommon.h"
+#include "Scenes/PlaceholderScene.h"
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Transition.h"
+
+namespace {
+
+using SceneBuilder = engine::Scene* (*)();
+
+// One line per scene the game has: a scene joins the flow by adding its line here.
+SceneBuilder builderFor(int sceneType) {
+    switch (sceneType) {
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool SceneFactory::hasScene(int sceneType) {
+    return builderFor(sceneType) != nullptr;
+}
+
+engine::Scene* SceneFactory::create(int sceneType) {
+    if (SceneBuilder build = builderFor(sceneType))
+        return build();
+    return PlaceholderScene::scene(sceneType);
+}
+
+void SceneFactory::replaceScene(int sceneType) {
+    GameCommon* common = GameCommon::getInstance();
+    common->loadWithLoadingLayer = GameCommon::loadsBehindLoadingLayer(common->getCurSceneType(), sceneType);
+    engine::Scene* next = create(sceneType);
+    if (!next)
+        return;
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionCrossFade::create(GameCommon::sceneFadeSeconds, next));
+}
