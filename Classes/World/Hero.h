@@ -1,0 +1,127 @@
+// The runner. It stays at a fixed x while the bridges move under it and only moves vertically
+// (jump, double jump, fall, landing); running into a wall pushes the world back. Its tick drives
+// the world: the background and the bridges, then the powers of the frame, then its own position
+// and block contacts. GameMgr creates it, ticks it and forwards the jump and slide buttons to it.
+#pragma once
+
+#include "World/GameCharacter.h"
+
+#include "engine/Types.h"
+
+#include <array>
+
+class BlockBox;
+class BridgeLayer;
+class BridgeMgr;
+class GameBgMgr;
+class JSprite;
+
+class Hero : public GameCharacter {
+public:
+    // Animation states, in the order they are added.
+    static constexpr int kStateRun = 0;
+    static constexpr int kStateJump = 1;
+    static constexpr int kStateDoubleJump = 2;
+    static constexpr int kStateSlide = 3;
+    static constexpr int kStateFly = 4;
+    static constexpr int kStateCrash = 5;
+    static constexpr int kStateDead = 6;
+    static constexpr int kStateCount = 7;
+
+    static constexpr int kPlusSpriteCount = 5;
+    static constexpr int kNeuroLightCount = 3;
+
+    // `functionCalled` codes.
+    static constexpr int kCodeVulnerableAgain = 1;
+    static constexpr int kCodeRebornJumpDone = 2;
+
+    // Builds a hero of character `heroNumber` (0-based) driving `bridgeMgr` and `bgMgr` (not
+    // owned; either may be null in a test, which then leaves that part of the world alone).
+    static Hero* Create(BridgeMgr* bridgeMgr, GameBgMgr* bgMgr, int heroNumber);
+
+    // One frame; `dtSeconds` is the run's frame time.
+    void tick(float dtSeconds) override;
+
+    // State changes; the jump button calls heroJump(true), which allows the double jump.
+    void heroRun();
+    void heroJump(bool allowDoubleJump);
+    void heroSlide();
+
+    void landOnBlock();
+    void setHighestBlockHeight(float y);
+    // The side test of a corner contact: true when the hero's corner `p` has gone at least as deep
+    // vertically as horizontally past the block corner `q` (outside a 2-point dead zone).
+    static bool isVerticalWithPoints(engine::Vec2 p, engine::Vec2 q);
+
+    // The frame's steps, public so a test can run one alone.
+    void checkContactWithBridgeLayer(BridgeLayer* segment, bool landingPass);
+    void checkHeroPos(float dtSeconds);
+    void checkPowerMgr(float dtSeconds);
+
+    // A hit; `amount` is negative, in units of the default life (-0.1 walls, -0.3 monsters).
+    void reduceLifeBy(float amount);
+
+    void setNeuroLamp(int lamp);
+    int getNeuroLamp() const { return neuroLamp; }
+    // Where magnetised items fly to, in the hero's parent space.
+    engine::Vec2 getMagnetPos() const;
+    // The height the pet follows.
+    float getPetPosY() const;
+    // Throws one plus mark of a life gain.
+    void showPlus();
+    void readyFeverMode() {}
+
+    // The contact rect: every contact of the hero (blocks and items) uses it.
+    engine::Rect getRectInNodeSpace(const engine::Node* layer) const override;
+
+    void makeInvisible() override;
+    void makeVisible() override;
+    void functionCalled(engine::Node* node, void* data) override;
+
+    bool isStuck() const { return stuck; }
+    bool isVulnerable() const { return vulnerable; }
+    bool isGiant() const { return giant; }
+    int getHeroNumber() const { return heroNumber; }
+    float getLandY() const { return landY; }
+    float getHomeX() const { return homeX; }
+    engine::Size getContactSize() const { return contactSize; }
+    bool isFrontWall() const { return frontWall; }
+    bool isHeadHit() const { return headHit; }
+    bool isBackWall() const { return backWall; }
+    bool isLanded() const { return landed; }
+    JAnimLayer* getShieldEffect() const { return shieldEffect; }
+    bool isShieldShown() const;
+    JSprite* getPlusSprite(int i) const { return plusSprites.at(static_cast<size_t>(i)); }
+    JAnimLayer* getNeuroLight(int i) const { return neuroLights.at(static_cast<size_t>(i)); }
+
+    // Set and cleared by the run's button operations; read every frame.
+    bool slideHeld = false;
+    bool jumpHeld = false;
+    float vy = 0.f; // points per second, up is positive
+
+protected:
+    Hero() = default;
+    ~Hero() override = default;
+    template <class T, class... Args> friend T* engine::makeAutoreleased(Args&&...);
+    using GameCharacter::init;
+    bool init(BridgeMgr* bridges, GameBgMgr* background, int character);
+
+private:
+    bool stuck = false;
+    bool vulnerable = true;
+    bool giant = false;
+    int neuroLamp = 0;
+    int heroNumber = 0;
+    float landY = 0.f;              // points
+    float homeX = 0.f;              // points
+    BridgeMgr* bridgeMgr = nullptr; // not owned
+    GameBgMgr* bgMgr = nullptr;     // not owned
+    JAnimLayer* shieldEffect = nullptr;
+    std::array<JAnimLayer*, kNeuroLightCount> neuroLights = {};
+    engine::Size contactSize;
+    std::array<JSprite*, kPlusSpriteCount> plusSprites = {};
+    bool frontWall = false;
+    bool headHit = false;
+    bool backWall = false;
+    bool landed = false;
+};
