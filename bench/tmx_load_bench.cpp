@@ -3,6 +3,7 @@
 // properties. The goal is well under 20 ms for the 30.
 #include "engine/FileUtils.h"
 #include "engine/TmxMap.h"
+#include "engine/TmxTilesetCache.h"
 #include "support/Base64Encode.h"
 
 #include <benchmark/benchmark.h>
@@ -114,13 +115,16 @@ ChapterFixture& fixture() {
     return f;
 }
 
-void loadChapter(benchmark::State& state, const std::string& encoding) {
+// With `shareTileset` the 30 maps read their common tile set once per chapter load, as a run does.
+void loadChapter(benchmark::State& state, const std::string& encoding, bool shareTileset = false) {
     engine::FileUtils::getInstance().setResourceRoot(fixture().root());
     size_t tiles = 0;
     for (auto _ : state) {
+        engine::TmxTilesetCache cache;
         for (int i = 0; i < kMaps; ++i) {
             engine::TmxResult r = engine::TmxMap::loadFile("image/tilemap/chapter1/ch1_bridge_" + encoding +
-                                                           std::to_string(i) + ".tmx");
+                                                               std::to_string(i) + ".tmx",
+                                                           shareTileset ? &cache : nullptr);
             if (!r.ok()) {
                 state.SkipWithError(r.error.c_str());
                 return;
@@ -140,7 +144,12 @@ void BM_LoadChapterCsvMaps(benchmark::State& state) {
     loadChapter(state, "csv");
 }
 
+void BM_LoadChapterZlibMapsSharedTileset(benchmark::State& state) {
+    loadChapter(state, "zlib", true);
+}
+
 BENCHMARK(BM_LoadChapterZlibMaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChapterZlibMapsSharedTileset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadChapterCsvMaps)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/TmxMap.h"
 
+#include "engine/TmxTilesetCache.h"
+
 #include "Base64.h"
 #include "Inflate.h"
 #include "engine/FileUtils.h"
@@ -101,7 +103,8 @@ const TmxTileset* TmxMap::getTilesetForGid(uint32_t gid) const {
 // was wrong and where, so a level designer can fix the file.
 class TmxParser {
 public:
-    TmxParser(const TmxMap::FileReader& reader) : reader_(reader) {}
+    TmxParser(const TmxMap::FileReader& reader, TmxTilesetCache* cache = nullptr)
+        : reader_(reader), cache_(cache) {}
 
     std::string error;
 
@@ -217,6 +220,12 @@ public:
         std::string path = FileUtils::resolveRelative(mapPath, source);
         if (path.empty())
             return fail(std::string("tile set \"") + source + "\" is outside the resource folder");
+        if (const TmxTileset* kept = cache_ ? cache_->find(path) : nullptr) {
+            const uint32_t firstGid = ts.firstGid;
+            ts = *kept;
+            ts.firstGid = firstGid;
+            return true;
+        }
         std::vector<uint8_t> bytes;
         if (!reader_(path, bytes))
             return fail("tile set file not found: " + path);
@@ -231,6 +240,8 @@ public:
         ts.sourceFile = path;
         if (!parseTilesetBody(root, path, ts))
             return prefixError(path + ": ");
+        if (cache_)
+            cache_->store(path, ts);
         return true;
     }
 
@@ -477,11 +488,13 @@ public:
 
 private:
     const TmxMap::FileReader& reader_;
+    TmxTilesetCache* cache_; // not owned; null reads every tile set afresh
     uint64_t totalTiles_ = 0;
 };
 
-TmxResult TmxMap::parse(const std::string& xml, const std::string& relPath, const FileReader& reader) {
-    TmxParser parser(reader);
+TmxResult TmxMap::parse(const std::string& xml, const std::string& relPath, const FileReader& reader,
+                        TmxTilesetCache* cache) {
+    TmxParser parser(reader, cache);
     TmxResult result;
     if (parser.parseMap(xml, relPath))
         result.map = std::move(parser.map_);
@@ -490,7 +503,7 @@ TmxResult TmxMap::parse(const std::string& xml, const std::string& relPath, cons
     return result;
 }
 
-TmxResult TmxMap::loadFile(const std::string& relPath) {
+TmxResult TmxMap::loadFile(const std::string& relPath, TmxTilesetCache* cache) {
     FileUtils& files = FileUtils::getInstance();
     std::string full = files.fullPathForFilename(relPath);
     if (full.empty()) {
@@ -507,13 +520,14 @@ TmxResult TmxMap::loadFile(const std::string& relPath) {
         out = files.getDataFromFile(path);
         return true;
     };
-    TmxResult r = parse(std::string(bytes.begin(), bytes.end()), relPath, reader);
+    TmxResult r = parse(std::string(bytes.begin(), bytes.end()), relPath, reader, cache);
     if (!r.ok())
         logOnce("tmx:" + relPath, "tile map %s", r.error.c_str());
     return r;
 }
 
-TmxResult TmxMap::loadFromRoot(const std::string& rootDir, const std::string& relPath) {
+TmxResult TmxMap::loadFromRoot(const std::string& rootDir, const std::string& relPath,
+                               TmxTilesetCache* cache) {
     FileReader reader = [rootDir](const std::string& path, std::vector<uint8_t>& out) {
         return FileUtils::readUnderRoot(rootDir, path, out);
     };
@@ -523,7 +537,7 @@ TmxResult TmxMap::loadFromRoot(const std::string& rootDir, const std::string& re
         r.error = relPath + ": file not found under " + rootDir;
         return r;
     }
-    return parse(std::string(bytes.begin(), bytes.end()), relPath, reader);
+    return parse(std::string(bytes.begin(), bytes.end()), relPath, reader, cache);
 }
 
 TmxTilesetResult TmxMap::loadTilesetFromRoot(const std::string& rootDir, const std::string& relPath) {

@@ -63,8 +63,9 @@ private:
 
 class TMXTiledMap : public Node {
 public:
-    // A map of the game's assets (through FileUtils and its search paths).
-    static TMXTiledMap* create(const std::string& tmxFile);
+    // A map of the game's assets (through FileUtils and its search paths); a batch of maps that
+    // share tile sets passes one cache to all of them (see TmxTilesetCache).
+    static TMXTiledMap* create(const std::string& tmxFile, TmxTilesetCache* cache = nullptr);
     // A map already parsed.
     static TMXTiledMap* createWithMap(TmxMap map);
 

@@ -75,6 +75,7 @@ struct TmxLayer {
 
 struct TmxResult;
 struct TmxTilesetResult;
+class TmxTilesetCache;
 
 class TmxMap {
 public:
@@ -109,12 +110,15 @@ public:
     int getSkippedObjectGroups() const { return skippedObjectGroups_; }
     int getSkippedImageLayers() const { return skippedImageLayers_; }
 
-    // Parses a map whose own path (for resolving its references) is `relPath`.
-    static TmxResult parse(const std::string& xml, const std::string& relPath, const FileReader& reader);
+    // Parses a map whose own path (for resolving its references) is `relPath`. With a cache, an
+    // external tile set already read through it is taken from there, and one read now is kept.
+    static TmxResult parse(const std::string& xml, const std::string& relPath, const FileReader& reader,
+                           TmxTilesetCache* cache = nullptr);
     // A map of the game's assets, through FileUtils (search paths apply to the map itself).
-    static TmxResult loadFile(const std::string& relPath);
+    static TmxResult loadFile(const std::string& relPath, TmxTilesetCache* cache = nullptr);
     // A map below an arbitrary folder (tools and tests reading files outside the game's assets).
-    static TmxResult loadFromRoot(const std::string& rootDir, const std::string& relPath);
+    static TmxResult loadFromRoot(const std::string& rootDir, const std::string& relPath,
+                                  TmxTilesetCache* cache = nullptr);
     // A lone .tsx tile set below a folder, as a level designer checks one.
     static TmxTilesetResult loadTilesetFromRoot(const std::string& rootDir, const std::string& relPath);
 

@@ -113,9 +113,9 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& nodeToWorld, floa
 
 TMXTiledMap::~TMXTiledMap() = default;
 
-TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile, TmxTilesetCache* cache) {
     TMXTiledMap* node = makeAutoreleased<TMXTiledMap>();
-    TmxResult result = TmxMap::loadFile(tmxFile);
+    TmxResult result = TmxMap::loadFile(tmxFile, cache);
     if (!result.ok()) {
         logOnce("tmx:" + tmxFile, "tile map not loaded: %s", result.error.c_str());
         node->error_ = result.error;
