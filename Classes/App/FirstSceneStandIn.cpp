@@ -72,7 +72,8 @@ bool FirstSceneStandIn::init() {
                         false, 0);
     hero->setPosition(engine::Vec2(mid.x - 60.f, 30.f));
     addChild(hero, 3);
-    hero->replaceAnim(0, true, true, false, false, true, false, JAnimLayer::kKeepDelay);
+    hero->replaceAnim(0, AnimLoop::Forever, AnimForce::Always, AnimHide::Keep, AnimRemove::Keep,
+                      AnimSwitch::Now, AnimRestore::LastFrame, JAnimLayer::kKeepDelay);
 
     GameSoundMgr::getInstance()->preloadGameSounds();
     common->playBg();

@@ -79,8 +79,14 @@ JSprite* JAnimLayer::getCurSprite() const {
     return curState == kNoState ? nullptr : getSpriteForType(curState);
 }
 
-bool JAnimLayer::replaceAnim(int state, bool loop, bool force, bool hideWhenDone, bool removeWhenDone,
-                             bool switchNow, bool restoreOriginalFrame, float delaySeconds) {
+bool JAnimLayer::replaceAnim(int state, AnimLoop loopFlag, AnimForce forceFlag, AnimHide hideFlag,
+                             AnimRemove removeFlag, AnimSwitch switchFlag, AnimRestore restoreFlag,
+                             float delaySeconds) {
+    const bool loop = loopFlag == AnimLoop::Forever, force = forceFlag == AnimForce::Always;
+    const bool hideWhenDone = hideFlag == AnimHide::WhenDone,
+               removeWhenDone = removeFlag == AnimRemove::WhenDone;
+    const bool switchNow = switchFlag == AnimSwitch::Now,
+               restoreOriginalFrame = restoreFlag == AnimRestore::OriginalFrame;
     if (!force && state == curState)
         return false;
     if (!animEnabled)
@@ -135,17 +141,17 @@ void JAnimLayer::stopAnimation() {
         sprite->stopAllActions();
 }
 
-void JAnimLayer::preloadAnim(int state, bool loop, bool clearFirst, bool restoreOriginalFrame,
-                             bool hideWhenDone, int callbackCode, float delaySeconds, bool callOnly) {
-    if (clearFirst)
+void JAnimLayer::preloadAnim(int state, AnimLoop loop, AnimQueue clearFirst, AnimRestore restoreOriginalFrame,
+                             AnimHide hideWhenDone, int callbackCode, float delaySeconds, AnimCall callOnly) {
+    if (clearFirst == AnimQueue::ClearFirst)
         animQueue.clear();
     AnimObject* entry = AnimObject::create();
     entry->state = state;
-    entry->loop = loop;
+    entry->loop = loop == AnimLoop::Forever;
     entry->used = false;
-    entry->callOnly = callOnly;
-    entry->restoreOriginalFrame = restoreOriginalFrame;
-    entry->hideWhenDone = hideWhenDone;
+    entry->callOnly = callOnly == AnimCall::CodeOnly;
+    entry->restoreOriginalFrame = restoreOriginalFrame == AnimRestore::OriginalFrame;
+    entry->hideWhenDone = hideWhenDone == AnimHide::WhenDone;
     entry->callbackCode = callbackCode;
     entry->delaySeconds = delaySeconds;
     animQueue.emplace_back(entry);
@@ -168,8 +174,11 @@ void JAnimLayer::callNextState() {
             functionCalled(nullptr, codeToData(entry->callbackCode));
         if (entry->callOnly)
             continue;
-        replaceAnim(entry->state, entry->loop, true, entry->hideWhenDone, false, true,
-                    entry->restoreOriginalFrame, entry->delaySeconds);
+        replaceAnim(entry->state, entry->loop ? AnimLoop::Forever : AnimLoop::Once, AnimForce::Always,
+                    entry->hideWhenDone ? AnimHide::WhenDone : AnimHide::Keep, AnimRemove::Keep,
+                    AnimSwitch::Now,
+                    entry->restoreOriginalFrame ? AnimRestore::OriginalFrame : AnimRestore::LastFrame,
+                    entry->delaySeconds);
         return;
     }
 }

@@ -16,6 +16,24 @@
 #include <string>
 #include <vector>
 
+// The flags of replaceAnim and preloadAnim, one type each, so a call says what every flag does and
+// a flag cannot land in another's place. Each converts to the bool it stands for with `== ...`.
+enum class AnimLoop : bool { Once = false, Forever = true };
+// Always: play the state again even when it is the current one.
+enum class AnimForce : bool { IfNewState = false, Always = true };
+// WhenDone: a one-shot state hides the layer when its last frame has shown.
+enum class AnimHide : bool { Keep = false, WhenDone = true };
+// WhenDone: a one-shot state removes the layer from its parent when its last frame has shown.
+enum class AnimRemove : bool { Keep = false, WhenDone = true };
+// NextFrame: the old state's sprite stays shown until the next frame, so the swap shows no gap.
+enum class AnimSwitch : bool { NextFrame = false, Now = true };
+// OriginalFrame: a finished animation goes back to the frame the sprite showed before it.
+enum class AnimRestore : bool { LastFrame = false, OriginalFrame = true };
+// ClearFirst: the queue is emptied before the new entry goes in.
+enum class AnimQueue : bool { Append = false, ClearFirst = true };
+// CodeOnly: the entry only delivers its call-back code; the next entry starts at once.
+enum class AnimCall : bool { Play = false, CodeOnly = true };
+
 // One state of an animated layer.
 class SpriteType : public engine::Ref {
 public:
@@ -72,11 +90,12 @@ public:
     int getCurState() const { return curState; }
     JSprite* getCurSprite() const;
 
-    virtual bool replaceAnim(int state, bool loop, bool force, bool hideWhenDone, bool removeWhenDone,
-                             bool switchNow, bool restoreOriginalFrame, float delaySeconds);
+    virtual bool replaceAnim(int state, AnimLoop loop, AnimForce force, AnimHide hideWhenDone,
+                             AnimRemove removeWhenDone, AnimSwitch switchNow,
+                             AnimRestore restoreOriginalFrame, float delaySeconds);
     void stopAnimation();
-    void preloadAnim(int state, bool loop, bool clearFirst, bool restoreOriginalFrame, bool hideWhenDone,
-                     int callbackCode, float delaySeconds, bool callOnly);
+    void preloadAnim(int state, AnimLoop loop, AnimQueue clearFirst, AnimRestore restoreOriginalFrame,
+                     AnimHide hideWhenDone, int callbackCode, float delaySeconds, AnimCall callOnly);
     void readyPreloadAnim() { animQueue.clear(); }
     void flushPreload() { callNextState(); }
     virtual void callNextState();

@@ -40,7 +40,8 @@ JAnimLayer* addLoadingAnimation(JLayer* parent, const char* frameFormat, int fra
     anim->addSpriteType(frameFormat, Vec2(0.5f, 0.5f), 0, true, frameCount, 0.2f, 1, false, 0);
     anim->setPosition(at);
     parent->addChild(anim);
-    anim->replaceAnim(0, true, false, false, false, true, true, JAnimLayer::kKeepDelay);
+    anim->replaceAnim(0, AnimLoop::Forever, AnimForce::IfNewState, AnimHide::Keep, AnimRemove::Keep,
+                      AnimSwitch::Now, AnimRestore::OriginalFrame, JAnimLayer::kKeepDelay);
     return anim;
 }
 

@@ -75,7 +75,9 @@ protected:
     }
     // The common switch: once, shown at once, no hiding or removal, the animation's own delay.
     static bool play(JAnimLayer* layer, int state, bool force = false) {
-        return layer->replaceAnim(state, false, force, false, false, true, false, JAnimLayer::kKeepDelay);
+        return layer->replaceAnim(state, AnimLoop::Once, force ? AnimForce::Always : AnimForce::IfNewState,
+                                  AnimHide::Keep, AnimRemove::Keep, AnimSwitch::Now, AnimRestore::LastFrame,
+                                  JAnimLayer::kKeepDelay);
     }
     static bool showsFrame(JAnimLayer* layer, int state, int index) {
         return layer->getSpriteForType(state)->getDisplayFrame() ==
@@ -128,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Guards, ReplaceAnimGuardTest,
 
 struct SwitchCase {
     const char* label;
-    bool switchNow;
+    AnimSwitch switchNow;
     std::vector<bool> shownAtOnce;
 };
 
@@ -140,29 +142,28 @@ TEST_P(SwitchTimingTest, SpritesChangeAtOnceOrOnTheNextFrame) {
     ASSERT_TRUE(play(layer, 0));
     EXPECT_EQ(visibleStates(layer), (std::vector<bool>{true, false, false}));
 
-    ASSERT_TRUE(
-        layer->replaceAnim(1, false, false, false, false, c.switchNow, false, JAnimLayer::kKeepDelay));
+    ASSERT_TRUE(layer->replaceAnim(1, AnimLoop::Once, AnimForce::IfNewState, AnimHide::Keep, AnimRemove::Keep,
+                                   c.switchNow, AnimRestore::LastFrame, JAnimLayer::kKeepDelay));
     EXPECT_EQ(layer->getCurState(), 1);
     EXPECT_EQ(visibleStates(layer), c.shownAtOnce);
     step();
     EXPECT_EQ(visibleStates(layer), (std::vector<bool>{false, true, false}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Timing, SwitchTimingTest,
-                         ::testing::Values(SwitchCase{"Now", true, {false, true, false}},
-                                           SwitchCase{"NextFrame", false, {true, false, false}}),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Timing, SwitchTimingTest,
+    ::testing::Values(SwitchCase{"Now", AnimSwitch::Now, {false, true, false}},
+                      SwitchCase{"NextFrame", AnimSwitch::NextFrame, {true, false, false}}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.label); });
 
 enum class After { StillLooping, QueueStarted, Hidden, Removed, StaysOnLastFrame };
 
 struct ChoiceCase {
     const char* label;
-    bool loop;
+    AnimLoop loop;
     bool queued;
-    bool hideWhenDone;
-    bool removeWhenDone;
+    AnimHide hideWhenDone;
+    AnimRemove removeWhenDone;
     After after;
 };
 
@@ -173,9 +174,10 @@ TEST_P(ReplaceAnimChoiceTest, FirstMatchingChoiceDecidesWhatFollowsThePlay) {
     RecordingAnimLayer* layer = makeLayer();
     RefPtr<RecordingAnimLayer> keep(layer);
     if (c.queued)
-        layer->preloadAnim(2, false, true, false, false, 9, JAnimLayer::kKeepDelay, false);
-    ASSERT_TRUE(layer->replaceAnim(0, c.loop, false, c.hideWhenDone, c.removeWhenDone, true, false,
-                                   JAnimLayer::kKeepDelay));
+        layer->preloadAnim(2, AnimLoop::Once, AnimQueue::ClearFirst, AnimRestore::LastFrame, AnimHide::Keep,
+                           9, JAnimLayer::kKeepDelay, AnimCall::Play);
+    ASSERT_TRUE(layer->replaceAnim(0, c.loop, AnimForce::IfNewState, c.hideWhenDone, c.removeWhenDone,
+                                   AnimSwitch::Now, AnimRestore::LastFrame, JAnimLayer::kKeepDelay));
     // A hide-when-done play gives up its state at once.
     EXPECT_EQ(layer->getCurState(), c.after == After::Hidden ? JAnimLayer::kNoState : 0);
 
@@ -218,18 +220,25 @@ TEST_P(ReplaceAnimChoiceTest, FirstMatchingChoiceDecidesWhatFollowsThePlay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, ReplaceAnimChoiceTest,
-    ::testing::Values(ChoiceCase{"LoopBeatsAll", true, true, true, true, After::StillLooping},
-                      ChoiceCase{"QueueBeatsHideAndRemove", false, true, true, true, After::QueueStarted},
-                      ChoiceCase{"HideBeatsRemove", false, false, true, true, After::Hidden},
-                      ChoiceCase{"Remove", false, false, false, true, After::Removed},
-                      ChoiceCase{"Once", false, false, false, false, After::StaysOnLastFrame}),
+    ::testing::Values(
+        ChoiceCase{"LoopBeatsAll", AnimLoop::Forever, true, AnimHide::WhenDone, AnimRemove::WhenDone,
+                   After::StillLooping},
+        ChoiceCase{"QueueBeatsHideAndRemove", AnimLoop::Once, true, AnimHide::WhenDone, AnimRemove::WhenDone,
+                   After::QueueStarted},
+        ChoiceCase{"HideBeatsRemove", AnimLoop::Once, false, AnimHide::WhenDone, AnimRemove::WhenDone,
+                   After::Hidden},
+        ChoiceCase{"Remove", AnimLoop::Once, false, AnimHide::Keep, AnimRemove::WhenDone, After::Removed},
+        ChoiceCase{"Once", AnimLoop::Once, false, AnimHide::Keep, AnimRemove::Keep, After::StaysOnLastFrame}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.label); });
 
 TEST_F(JAnimLayerTest, CallOnlyEntryDeliversItsCodeWithTheStartOfTheNext) {
     RecordingAnimLayer* layer = makeLayer();
-    layer->preloadAnim(0, false, true, false, false, 10, JAnimLayer::kKeepDelay, false);
-    layer->preloadAnim(1, false, false, false, false, 20, JAnimLayer::kKeepDelay, true);
-    layer->preloadAnim(2, false, false, false, false, 30, JAnimLayer::kKeepDelay, false);
+    layer->preloadAnim(0, AnimLoop::Once, AnimQueue::ClearFirst, AnimRestore::LastFrame, AnimHide::Keep, 10,
+                       JAnimLayer::kKeepDelay, AnimCall::Play);
+    layer->preloadAnim(1, AnimLoop::Once, AnimQueue::Append, AnimRestore::LastFrame, AnimHide::Keep, 20,
+                       JAnimLayer::kKeepDelay, AnimCall::CodeOnly);
+    layer->preloadAnim(2, AnimLoop::Once, AnimQueue::Append, AnimRestore::LastFrame, AnimHide::Keep, 30,
+                       JAnimLayer::kKeepDelay, AnimCall::Play);
     EXPECT_EQ(layer->getAnimObjectsCnt(), 3);
 
     const uint64_t flushFrame = director().getFrameCount();
@@ -267,9 +276,12 @@ TEST_F(JAnimLayerTest, CallOnlyEntryDeliversItsCodeWithTheStartOfTheNext) {
 TEST_F(JAnimLayerTest, QueueOfCallOnlyEntriesDeliversEveryCodeAndKeepsTheState) {
     RecordingAnimLayer* layer = makeLayer();
     ASSERT_TRUE(play(layer, 1));
-    layer->preloadAnim(0, false, true, false, false, 1, JAnimLayer::kKeepDelay, true);
-    layer->preloadAnim(2, false, false, false, false, -1, JAnimLayer::kKeepDelay, true);
-    layer->preloadAnim(0, false, false, false, false, 3, JAnimLayer::kKeepDelay, true);
+    layer->preloadAnim(0, AnimLoop::Once, AnimQueue::ClearFirst, AnimRestore::LastFrame, AnimHide::Keep, 1,
+                       JAnimLayer::kKeepDelay, AnimCall::CodeOnly);
+    layer->preloadAnim(2, AnimLoop::Once, AnimQueue::Append, AnimRestore::LastFrame, AnimHide::Keep, -1,
+                       JAnimLayer::kKeepDelay, AnimCall::CodeOnly);
+    layer->preloadAnim(0, AnimLoop::Once, AnimQueue::Append, AnimRestore::LastFrame, AnimHide::Keep, 3,
+                       JAnimLayer::kKeepDelay, AnimCall::CodeOnly);
     layer->flushPreload();
     ASSERT_EQ(layer->codes.size(), 2u) << "-1 is never delivered";
     EXPECT_EQ(layer->codes[0].code, 1);
@@ -279,7 +291,8 @@ TEST_F(JAnimLayerTest, QueueOfCallOnlyEntriesDeliversEveryCodeAndKeepsTheState) 
 
 TEST_F(JAnimLayerTest, NewDelayStaysForLaterPlays) {
     RecordingAnimLayer* layer = makeLayer();
-    ASSERT_TRUE(layer->replaceAnim(0, false, false, false, false, true, false, 0.05f));
+    ASSERT_TRUE(layer->replaceAnim(0, AnimLoop::Once, AnimForce::IfNewState, AnimHide::Keep, AnimRemove::Keep,
+                                   AnimSwitch::Now, AnimRestore::LastFrame, 0.05f));
     stepFrames(kPlayFrames / 2 - 1);
     EXPECT_EQ(layer->getSpriteForType(0)->numberOfRunningActions(), 1u);
     step();
@@ -295,7 +308,8 @@ TEST_F(JAnimLayerTest, OffscreenHideParksTheLayerUntilItsOwnerMovesIt) {
     RecordingAnimLayer* layer = makeLayer(true);
     layer->setPosition(100.f, 80.f);
     ASSERT_TRUE(play(layer, 0));
-    layer->preloadAnim(1, false, true, false, false, 4, JAnimLayer::kKeepDelay, false);
+    layer->preloadAnim(1, AnimLoop::Once, AnimQueue::ClearFirst, AnimRestore::LastFrame, AnimHide::Keep, 4,
+                       JAnimLayer::kKeepDelay, AnimCall::Play);
 
     layer->setVisible(false);
     EXPECT_EQ(layer->getPosition(), Vec2(JAnimLayer::kOffscreenPoints, JAnimLayer::kOffscreenPoints));
@@ -314,9 +328,11 @@ TEST_F(JAnimLayerTest, OffscreenHideParksTheLayerUntilItsOwnerMovesIt) {
 TEST_F(JAnimLayerTest, MakeInvisibleHidesEverySpriteAndDropsPendingWork) {
     RecordingAnimLayer* layer = makeLayer();
     ASSERT_TRUE(play(layer, 0));
-    layer->preloadAnim(2, false, true, false, false, 4, JAnimLayer::kKeepDelay, false);
+    layer->preloadAnim(2, AnimLoop::Once, AnimQueue::ClearFirst, AnimRestore::LastFrame, AnimHide::Keep, 4,
+                       JAnimLayer::kKeepDelay, AnimCall::Play);
     // A one-frame-late switch is pending on the layer itself.
-    ASSERT_TRUE(layer->replaceAnim(1, false, false, false, false, false, false, JAnimLayer::kKeepDelay));
+    ASSERT_TRUE(layer->replaceAnim(1, AnimLoop::Once, AnimForce::IfNewState, AnimHide::Keep, AnimRemove::Keep,
+                                   AnimSwitch::NextFrame, AnimRestore::LastFrame, JAnimLayer::kKeepDelay));
     layer->makeInvisible();
     EXPECT_FALSE(layer->isVisible());
     EXPECT_EQ(visibleStates(layer), (std::vector<bool>{false, false, false}));
@@ -400,7 +416,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, AnimBaseScaleTest,
 
 TEST_F(JAnimLayerTest, PausingTheLayerHoldsTheCurrentAnimation) {
     RecordingAnimLayer* layer = makeLayer();
-    ASSERT_TRUE(layer->replaceAnim(0, true, false, false, false, true, false, JAnimLayer::kKeepDelay));
+    ASSERT_TRUE(layer->replaceAnim(0, AnimLoop::Forever, AnimForce::IfNewState, AnimHide::Keep,
+                                   AnimRemove::Keep, AnimSwitch::Now, AnimRestore::LastFrame,
+                                   JAnimLayer::kKeepDelay));
     stepFrames(kPlayFrames / 2);
     ASSERT_TRUE(showsFrame(layer, 0, 2));
     layer->pauseScheduleAction();
