@@ -13,6 +13,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FolderLock.h"
 #include "engine/Image.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
@@ -42,6 +43,8 @@ namespace {
 constexpr double kMaxRealStepSeconds = 0.1;
 // Headless runs without --seconds and without a script stop after this much game time.
 constexpr double kDefaultHeadlessSeconds = 5.0;
+// How long the notice that progress is not being saved stays on screen.
+constexpr double kSavingNoticeSeconds = 8.0;
 
 std::string executableDir() {
     char buf[4096];
@@ -53,13 +56,14 @@ std::string executableDir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-bool readTextFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+// A script is text typed or recorded by a person; anything bigger is not one.
+constexpr size_t kMaxScriptBytes = 64u * 1024 * 1024;
+
+bool readTextFile(const std::string& path, std::string& out, std::string& why) {
+    std::vector<uint8_t> bytes;
+    if (!engine::FileUtils::readRegularFile(path, kMaxScriptBytes, bytes, &why))
         return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    out = s.str();
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -80,6 +84,7 @@ struct DesktopHost::Impl {
     engine::Gles2Renderer* gles2 = nullptr; // == renderer when GL is up
     engine::SceneRenderer sceneRenderer;
     std::unique_ptr<DesktopHostCalls> hostCalls;
+    engine::FolderLock saveLock; // held for the whole session: one game per save folder
     std::unique_ptr<DesktopOverlay> overlay;
     ScriptPlayer script;
     bool demoMode = false;
@@ -98,6 +103,7 @@ struct DesktopHost::Impl {
     int run();
     bool loadScript(int& status);
     void setUpEngine();
+    bool lockSaveFolder();
     bool openSurface();
     void launch();
     void frame(double dtSeconds);
@@ -140,9 +146,9 @@ int DesktopHost::runMain(int argc, const char* const* argv) {
 bool DesktopHost::Impl::loadScript(int& status) {
     if (options.scriptPath.empty())
         return true;
-    std::string text;
-    if (!readTextFile(options.scriptPath, text)) {
-        std::cerr << "varnetide: cannot read script " << options.scriptPath << "\n";
+    std::string text, why;
+    if (!readTextFile(options.scriptPath, text, why)) {
+        std::cerr << "varnetide: script " << options.scriptPath << " " << why << "\n";
         status = kExitFailure;
         return false;
     }
@@ -164,7 +170,7 @@ void DesktopHost::Impl::setUpEngine() {
         assets = executableDir() + "/assets";
     engine::FileUtils::getInstance().setResourceRoot(assets);
     if (!options.saveDir.empty())
-        engine::SettingsStore::getInstance().setLocation(options.saveDir);
+        engine::SettingsStore::getInstance().setLocation(options.saveDir, /*loadNow=*/false);
     if (options.language)
         engine::setLanguageOverride(*options.language);
     if (options.headless && !std::getenv("SDL_AUDIODRIVER"))
@@ -179,6 +185,22 @@ void DesktopHost::Impl::setUpEngine() {
         answer = StoreAnswer::Decline; // nobody can answer a dialog headless
     hostCalls = std::make_unique<DesktopHostCalls>(options.headband, answer);
     JNIFunctions::setHostCalls(hostCalls.get());
+}
+
+bool DesktopHost::Impl::lockSaveFolder() {
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    std::string error;
+    if (!saveLock.acquire(store.getLocation(), error)) {
+        std::cerr << "varnetide: " << error << "\n";
+        return false;
+    }
+    // Read the record only under the lock, so the first game's half-finished flush is never seen.
+    store.setLocation(store.getLocation());
+    if (store.isSavingDisabled()) {
+        std::cerr << "varnetide: " << store.savingProblem() << "\n";
+        hostCalls->showNotice(store.savingProblem(), kSavingNoticeSeconds);
+    }
+    return true;
 }
 
 bool DesktopHost::Impl::openSurface() {
@@ -248,6 +270,10 @@ int DesktopHost::Impl::run() {
     if (!loadScript(status))
         return status;
     setUpEngine();
+    if (!lockSaveFolder()) {
+        tearDown();
+        return kExitBadScript;
+    }
     if (!openSurface()) {
         tearDown();
         return kExitFailure;

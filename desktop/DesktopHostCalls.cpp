@@ -11,9 +11,9 @@ constexpr size_t kMaxNotices = 4;
 DesktopHostCalls::DesktopHostCalls(bool headband, StoreAnswer answer)
     : headband_(headband), answer_(answer) {}
 
-void DesktopHostCalls::notice(const std::string& text) {
+void DesktopHostCalls::showNotice(const std::string& text, double seconds) {
     engine::log("host: %s", text.c_str());
-    notices_.push_back({text, kNoticeSeconds});
+    notices_.push_back({text, seconds});
     while (notices_.size() > kMaxNotices)
         notices_.pop_front();
 }

@@ -53,9 +53,11 @@ public:
     void tick(double dtSeconds);
     const std::deque<Notice>& getNotices() const { return notices_; }
     const Counters& getCounters() const { return counters_; }
+    // Puts a line in the corner of the screen for `seconds` of game time (also logged).
+    void showNotice(const std::string& text, double seconds = kNoticeSeconds);
 
 private:
-    void notice(const std::string& text);
+    void notice(const std::string& text) { showNotice(text); }
     void decide(int index, bool accept);
 
     bool headband_;

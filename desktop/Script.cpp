@@ -103,6 +103,13 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
+        // A NUL would silently end the number or word it sits in; a text script never has one.
+        if (raw.find('\0') != std::string::npos) {
+            error.line = lineNo;
+            error.message = "the line holds a NUL byte";
+            out.clear();
+            return false;
+        }
         std::istringstream words(raw);
         std::vector<std::string> w;
         for (std::string word; words >> word;)

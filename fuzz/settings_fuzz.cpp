@@ -1,5 +1,5 @@
-// Fuzzes the settings-file parser. Whatever it accepts must write back to a file that reads as the
-// same record, so a load-then-flush never changes what the player had.
+// Fuzzes the settings-file parser, strict and line-dropping. Whatever it accepts must write back to a
+// file that reads as the same record, so a load-then-flush never changes what the player had.
 #include "engine/SettingsStore.h"
 
 #include <cstddef>
@@ -7,14 +7,20 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using Store = engine::SettingsStore;
     std::string text(reinterpret_cast<const char*>(data), size);
     std::map<std::string, Store::Entry> entries;
-    std::string error = Store::parse(text, entries);
+    std::vector<std::string> dropped;
+    std::string error = Store::parse(text, entries, &dropped);
     if (!error.empty())
         return 0;
+    // A file with no bad line must read the same either way.
+    std::map<std::string, Store::Entry> strict;
+    if (dropped.empty() != Store::parse(text, strict).empty())
+        std::abort();
     std::string written = Store::serialize(entries);
     std::map<std::string, Store::Entry> again;
     if (!Store::parse(written, again).empty() || again.size() != entries.size())

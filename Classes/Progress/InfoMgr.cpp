@@ -74,6 +74,15 @@ int InfoMgr::readInt(const std::string& key, int defaultValue) {
     return store().getIntegerForKey(key, defaultValue);
 }
 
+int InfoMgr::readChecked(const std::string& key, int defaultValue, int lowest, int highest, int fallback) {
+    const int value = readInt(key, defaultValue);
+    if (value >= lowest && value <= highest)
+        return value;
+    engine::logOnce("save:range:" + key, "save: %s = %d is outside %d..%d; using %d", key.c_str(), value,
+                    lowest, highest, fallback);
+    return fallback;
+}
+
 bool InfoMgr::readBool(const std::string& key, bool defaultValue) {
     return store().getBoolForKey(key, defaultValue);
 }
@@ -123,7 +132,7 @@ std::string InfoMgr::optionKey(int option) {
 // currency
 
 int InfoMgr::getTotalCoinCnt() {
-    return readInt("total_coin_cnt", 0);
+    return readChecked("total_coin_cnt", 0, 0, INT_MAX, 0);
 }
 
 void InfoMgr::setTotalCoinCnt(int coins) {
@@ -135,7 +144,7 @@ int InfoMgr::addTotalCoinCnt(int deltaCoins) {
 }
 
 int InfoMgr::getTotalStarCnt() {
-    return readInt("total_star_cnt", 0);
+    return readChecked("total_star_cnt", 0, 0, INT_MAX, 0);
 }
 
 void InfoMgr::setTotalStarCnt(int stars) {
@@ -150,7 +159,8 @@ int InfoMgr::addTotalStarCnt(int deltaStars) {
 // user progress
 
 int InfoMgr::getUserLevel() {
-    return readInt("UserLevel", 1);
+    const int level = readInt("UserLevel", 1);
+    return readChecked("UserLevel", 1, 1, InfoTable::maxUserLevel, level < 1 ? 1 : InfoTable::maxUserLevel);
 }
 
 void InfoMgr::setUserLevel(int level) {
@@ -158,7 +168,7 @@ void InfoMgr::setUserLevel(int level) {
 }
 
 int InfoMgr::getUserExp() {
-    return readInt("UserExp", 0);
+    return readChecked("UserExp", 0, 0, INT_MAX, 0);
 }
 
 void InfoMgr::setUserExp(int exp) {
@@ -168,16 +178,20 @@ void InfoMgr::setUserExp(int exp) {
 // ---------------------------------------------------------------------------------------------
 // selections
 
+// A selection that names nothing open falls back to the entry that is always open.
 int InfoMgr::getCharNum() {
-    return readInt("CharacterNum", 0);
+    const int character = readChecked("CharacterNum", 0, 0, InfoTable::characterCount - 1, 0);
+    return isCharacterOpen(character) ? character : 0;
 }
 
 int InfoMgr::getPetNum() {
-    return readInt("PetNum", 0);
+    const int pet = readChecked("PetNum", 0, 0, InfoTable::petCount - 1, 0);
+    return isPetOpen(pet) ? pet : 0;
 }
 
 int InfoMgr::getChapterNum() {
-    return readInt("ChapterNum", 0);
+    const int chapter = readChecked("ChapterNum", 0, 0, InfoTable::chapterCount - 1, 0);
+    return isChapterOpen(chapter) ? chapter : 0;
 }
 
 // The range checks matter because the always-open rule answers "open" for any chapter below 2,
@@ -290,7 +304,9 @@ int InfoMgr::getMaxOpenChapter() {
 // pets and characteristics
 
 int InfoMgr::getPetLevel(int pet) {
-    return readInt(makeKey("pet_%d_level", pet), 1);
+    const std::string key = makeKey("pet_%d_level", pet);
+    const int level = readInt(key, 1);
+    return readChecked(key, 1, 1, InfoTable::petMaxLevel, level < 1 ? 1 : InfoTable::petMaxLevel);
 }
 
 void InfoMgr::setPetLevel(int pet, int level) {
@@ -298,8 +314,12 @@ void InfoMgr::setPetLevel(int pet, int level) {
 }
 
 int InfoMgr::getCharacteristicLevel(int character, int kind) {
-    return readInt(characteristicKey(character, kind),
-                   InfoTable::getInstance()->getCharacteristicMinLevel(character, kind));
+    const InfoTable* table = InfoTable::getInstance();
+    const int lowest = table->getCharacteristicMinLevel(character, kind);
+    const int highest = table->getCharacteristicMaxLevel(character, kind);
+    const int level = readInt(characteristicKey(character, kind), lowest);
+    return readChecked(characteristicKey(character, kind), lowest, lowest, highest,
+                       level < lowest ? lowest : highest);
 }
 
 void InfoMgr::setCharacteristicLevel(int character, int kind, int level) {
@@ -311,7 +331,7 @@ void InfoMgr::setCharacteristicLevel(int character, int kind, int level) {
 // purchasable items
 
 int InfoMgr::getPurchasedItemCnt(int item) {
-    return readInt(purchasedItemKey(item), 0);
+    return readChecked(purchasedItemKey(item), 0, 0, INT_MAX, 0);
 }
 
 void InfoMgr::addPurchasedItemCnt(int item, int deltaCount) {

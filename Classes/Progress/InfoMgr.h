@@ -104,6 +104,9 @@ private:
     InfoMgr() = default;
 
     int readInt(const std::string& key, int defaultValue);
+    // A stored value outside [lowest, highest] (a hand-edited or damaged save) is logged once and
+    // read as `fallback`, so no table index is ever formed from it.
+    int readChecked(const std::string& key, int defaultValue, int lowest, int highest, int fallback);
     bool readBool(const std::string& key, bool defaultValue);
     void writeInt(const std::string& key, int value);
     void writeBool(const std::string& key, bool value);

@@ -2,9 +2,13 @@
 
 #include "engine/Log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -108,21 +112,52 @@ std::string FileUtils::getStringFromFile(const std::string& relPath) const {
 }
 
 bool FileUtils::readAbsolute(const std::string& path, std::vector<uint8_t>& out) {
+    return readRegularFile(path, maxAssetBytes, out);
+}
+
+bool FileUtils::readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                                std::string* why) {
     out.clear();
-    if (!isRegularFile(path))
-        return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    uint8_t buffer[64 * 1024];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok)
+    auto fail = [&](std::string reason) {
         out.clear();
-    return ok;
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    struct stat st {};
+    std::string problem;
+    if (::fstat(fd, &st) != 0)
+        problem = std::string("cannot be examined (") + std::strerror(errno) + ")";
+    else if (!S_ISREG(st.st_mode))
+        problem = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file";
+    else if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        problem = "is larger than " + std::to_string(maxBytes) + " bytes";
+    else
+        out.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buffer[64 * 1024];
+    while (problem.empty()) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            problem = "grew past " + std::to_string(maxBytes) + " bytes while being read";
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    if (!problem.empty())
+        return fail(problem);
+    return true;
 }
 
 bool FileUtils::readUnderRoot(const std::string& rootDir, const std::string& relPath,

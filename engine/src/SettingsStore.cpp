@@ -1,6 +1,7 @@
 #include "engine/SettingsStore.h"
 
 #include "engine/Log.h"
+#include "engine/SettingsFileOps.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,10 +78,10 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-bool writeAll(int fd, const std::string& data) {
+bool writeAll(SettingsFileOps& ops, int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        ssize_t n = ops.write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -91,53 +92,134 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-bool fsyncFolder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool fsyncFolder(SettingsFileOps& ops, const std::string& dir) {
+    int fd = ops.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
+    bool ok = ops.fsync(fd) == 0;
+    ops.close(fd);
     return ok;
 }
 
 // Moves a bad record to "<file>.corrupt-<n>" with the first free n. link() refuses to replace an
 // existing name, so an earlier moved file is never overwritten even if two processes race.
-bool moveAside(const std::string& path, std::string& movedTo) {
+// With `keepOriginal` the bad file stays where it is as well (its good lines are still in use and
+// the next flush replaces it); the aside name is then a second name for the same bytes.
+bool moveAside(SettingsFileOps& ops, const std::string& path, bool keepOriginal, const std::string& text,
+               std::string& movedTo) {
     for (int n = 1; n < 10000; ++n) {
         std::string target = path + ".corrupt-" + std::to_string(n);
-        if (::link(path.c_str(), target.c_str()) == 0) {
-            ::unlink(path.c_str());
+        if (ops.link(path.c_str(), target.c_str()) == 0) {
+            if (!keepOriginal)
+                ops.unlink(path.c_str());
             movedTo = target;
             return true;
         }
         if (errno == EEXIST)
             continue;
-        // Folders and file systems without hard links: fall back to a checked rename.
+        // Folders and file systems without hard links: a checked rename, or a fresh copy.
         struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0)
+        if (ops.lstat(target.c_str(), &st) == 0)
             continue;
-        if (::rename(path.c_str(), target.c_str()) == 0) {
-            movedTo = target;
-            return true;
+        if (!keepOriginal) {
+            if (ops.rename(path.c_str(), target.c_str()) == 0) {
+                movedTo = target;
+                return true;
+            }
+            return false;
         }
-        return false;
+        int fd = ops.open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        bool ok = writeAll(ops, fd, text) && ops.fsync(fd) == 0;
+        ok = ops.close(fd) == 0 && ok;
+        if (!ok) {
+            ops.unlink(target.c_str());
+            return false;
+        }
+        movedTo = target;
+        return true;
     }
+    errno = EEXIST;
     return false;
 }
 
 } // namespace
+
+int SettingsFileOps::open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+int SettingsFileOps::fstat(int fd, struct stat* st) {
+    return ::fstat(fd, st);
+}
+ssize_t SettingsFileOps::read(int fd, void* buffer, size_t size) {
+    return ::read(fd, buffer, size);
+}
+ssize_t SettingsFileOps::write(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+int SettingsFileOps::fsync(int fd) {
+    return ::fsync(fd);
+}
+int SettingsFileOps::close(int fd) {
+    return ::close(fd);
+}
+int SettingsFileOps::rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+int SettingsFileOps::link(const char* from, const char* to) {
+    return ::link(from, to);
+}
+int SettingsFileOps::unlink(const char* path) {
+    return ::unlink(path);
+}
+int SettingsFileOps::lstat(const char* path, struct stat* st) {
+    return ::lstat(path, st);
+}
+SettingsFileOps& SettingsFileOps::posix() {
+    static SettingsFileOps real;
+    return real;
+}
 
 SettingsStore& SettingsStore::getInstance() {
     static SettingsStore instance;
     return instance;
 }
 
-void SettingsStore::setLocation(const std::string& dir) {
+void SettingsStore::setLocation(const std::string& dir, bool loadNow) {
     dir_ = dir;
     loaded_ = false;
     writeBlocked_ = false;
+    blockedWhy_.clear();
     entries_.clear();
+    if (loadNow)
+        ensureLoaded();
+}
+
+SettingsFileOps& SettingsStore::ops() {
+    return ops_ ? *ops_ : SettingsFileOps::posix();
+}
+
+void SettingsStore::setFileOpsForTests(SettingsFileOps* ops) {
+    ops_ = ops;
+}
+
+bool SettingsStore::isSavingDisabled() {
     ensureLoaded();
+    return writeBlocked_;
+}
+
+std::string SettingsStore::savingProblem() {
+    ensureLoaded();
+    return blockedWhy_;
+}
+
+void SettingsStore::blockWrites(const std::string& why) {
+    writeBlocked_ = true;
+    blockedWhy_ = why;
 }
 
 std::string SettingsStore::getLocation() {
@@ -215,6 +297,7 @@ void SettingsStore::resetForTests() {
     dir_.clear();
     loaded_ = false;
     writeBlocked_ = false;
+    blockedWhy_.clear();
     entries_.clear();
 }
 
@@ -233,8 +316,11 @@ std::string SettingsStore::serialize(const std::map<std::string, Entry>& entries
     return out;
 }
 
-std::string SettingsStore::parse(const std::string& text, std::map<std::string, Entry>& entries) {
+std::string SettingsStore::parse(const std::string& text, std::map<std::string, Entry>& entries,
+                                 std::vector<std::string>* droppedLines) {
     entries.clear();
+    if (droppedLines)
+        droppedLines->clear();
     size_t pos = 0;
     int lineNo = 0;
     bool sawHeader = false, sawEnd = false;
@@ -262,25 +348,35 @@ std::string SettingsStore::parse(const std::string& text, std::map<std::string, 
             sawEnd = true;
             continue;
         }
-        size_t sp1 = line.find(' ');
-        if (sp1 == std::string_view::npos || line.substr(sp1, 3) != " = ")
-            return where + "expected \"key = type value\"";
-        std::string key;
-        if (!unescapeKey(line.substr(0, sp1), key))
-            return where + "bad key";
-        std::string_view rest = line.substr(sp1 + 3);
+        std::string bad;
         Entry e;
-        if (rest.substr(0, 4) == "int ") {
-            std::string_view num = rest.substr(4);
-            int v = 0;
-            auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-            if (num.empty() || ec != std::errc() || ptr != num.data() + num.size())
-                return where + "bad integer for " + key;
-            e = Entry{false, v};
-        } else if (rest == "bool true" || rest == "bool false") {
-            e = Entry{true, rest == "bool true" ? 1 : 0};
+        std::string key;
+        size_t sp1 = line.find(' ');
+        if (sp1 == std::string_view::npos || line.substr(sp1, 3) != " = ") {
+            bad = where + "expected \"key = type value\"";
+        } else if (!unescapeKey(line.substr(0, sp1), key)) {
+            bad = where + "bad key";
         } else {
-            return where + "unknown value for " + key;
+            std::string_view rest = line.substr(sp1 + 3);
+            if (rest.substr(0, 4) == "int ") {
+                std::string_view num = rest.substr(4);
+                int v = 0;
+                auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+                if (num.empty() || ec != std::errc() || ptr != num.data() + num.size())
+                    bad = where + "bad integer for " + key;
+                else
+                    e = Entry{false, v};
+            } else if (rest == "bool true" || rest == "bool false") {
+                e = Entry{true, rest == "bool true" ? 1 : 0};
+            } else {
+                bad = where + "unknown value for " + key;
+            }
+        }
+        if (!bad.empty()) {
+            if (!droppedLines)
+                return bad;
+            droppedLines->push_back(bad);
+            continue;
         }
         entries[key] = e;
     }
@@ -291,49 +387,89 @@ std::string SettingsStore::parse(const std::string& text, std::map<std::string, 
     return "";
 }
 
+bool SettingsStore::readRecordFile(const std::string& path, std::string& text, std::string& problem,
+                                   bool& missing) {
+    missing = false;
+    SettingsFileOps& io = ops();
+    // Non-blocking, so a FIFO put in the file's place cannot hang the launch.
+    int fd = io.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        problem = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    if (io.fstat(fd, &st) != 0) {
+        problem = std::string("cannot be examined (") + std::strerror(errno) + ")";
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "is not a regular file";
+    } else if (st.st_size > maxFileBytes) {
+        problem = "is larger than " + std::to_string(maxFileBytes) + " bytes";
+    }
+    char buffer[16 * 1024];
+    while (problem.empty()) {
+        ssize_t n = io.read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+            break;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (static_cast<long long>(text.size()) > maxFileBytes)
+            problem = "grew past " + std::to_string(maxFileBytes) + " bytes while being read";
+    }
+    io.close(fd);
+    return problem.empty();
+}
+
 void SettingsStore::ensureLoaded() {
     if (loaded_)
         return;
     loaded_ = true;
     entries_.clear();
     std::string path = getFilePath();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string problem;
-    std::string text;
-    if (fd < 0) {
-        if (errno == ENOENT)
+    std::string text, problem;
+    bool missing = false;
+    if (!readRecordFile(path, text, problem, missing)) {
+        entries_.clear();
+        if (missing)
             return; // a first launch: defaults
-        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
-    } else {
-        char buffer[16 * 1024];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                problem = std::string("cannot be read (") + std::strerror(errno) + ")";
-                break;
-            }
-            if (n == 0)
-                break;
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(fd);
-        if (problem.empty())
-            problem = parse(text, entries_);
-    }
-    if (problem.empty())
+        // The record may be perfectly good behind a passing fault: leave it alone, save nothing.
+        blockWrites("the saved game " + path + " " + problem + "; progress is not saved this session");
+        log("settings: %s %s; leaving it untouched and not saving this session", path.c_str(),
+            problem.c_str());
         return;
-    entries_.clear();
+    }
+    std::vector<std::string> dropped;
+    problem = parse(text, entries_, &dropped);
+    if (problem.empty() && dropped.empty())
+        return;
+    const bool salvaged = problem.empty();
+    if (!salvaged)
+        entries_.clear();
+    for (const std::string& line : dropped)
+        log("settings: %s %s; that line is dropped", path.c_str(), line.c_str());
     std::string movedTo;
-    if (moveAside(path, movedTo)) {
-        log("settings: %s %s; moved it to %s and starting from defaults", path.c_str(), problem.c_str(),
-            movedTo.c_str());
+    if (moveAside(ops(), path, salvaged, text, movedTo)) {
+        if (salvaged) {
+            log("settings: %s had %zu bad line(s); the original is kept as %s", path.c_str(), dropped.size(),
+                movedTo.c_str());
+            // Write the good lines back now, so the next launch reads a clean record instead of
+            // putting another copy of the same bad file aside.
+            flush();
+        } else
+            log("settings: %s %s; moved it to %s and starting from defaults", path.c_str(), problem.c_str(),
+                movedTo.c_str());
     } else {
         // Keep the bad file where it is rather than write over what may still be recoverable.
-        writeBlocked_ = true;
-        log("settings: %s %s and could not be moved aside (%s); starting from defaults and not saving",
-            path.c_str(), problem.c_str(), std::strerror(errno));
+        std::string why = salvaged ? "has bad lines" : problem;
+        blockWrites("the saved game " + path + " " + why +
+                    " and could not be put aside; progress is not saved");
+        log("settings: %s %s and could not be put aside (%s); %s and not saving", path.c_str(), why.c_str(),
+            std::strerror(errno), salvaged ? "using its good lines" : "starting from defaults");
     }
 }
 
@@ -349,27 +485,28 @@ bool SettingsStore::flush() {
     std::filesystem::create_directories(dir, ec);
     std::string tmp = path + ".tmp";
     std::string data = serialize(entries_);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    SettingsFileOps& io = ops();
+    int fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("settings: cannot write %s (%s); the saved record is unchanged", tmp.c_str(),
             std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(io, fd, data) && io.fsync(fd) == 0;
     int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = (io.close(fd) == 0) && ok;
+    if (ok && io.rename(tmp.c_str(), path.c_str()) != 0) {
         savedErrno = errno;
         ok = false;
     }
     if (!ok) {
-        ::unlink(tmp.c_str());
+        io.unlink(tmp.c_str());
         log("settings: saving %s failed (%s); the saved record is unchanged", path.c_str(),
             std::strerror(savedErrno));
         return false;
     }
     // The rename is only durable once the folder entry is on disk too.
-    if (!fsyncFolder(dir)) {
+    if (!fsyncFolder(io, dir)) {
         log("settings: could not sync folder %s (%s)", dir.c_str(), std::strerror(errno));
         return false;
     }

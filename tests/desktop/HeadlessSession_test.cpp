@@ -3,6 +3,10 @@
 // malformed script stops the run with its line number and status 2.
 #include "HeadlessRun.h"
 
+#include "engine/FolderLock.h"
+
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 
@@ -88,6 +92,39 @@ TEST(HeadlessSession, MalformedLineStopsWithItsNumberAndStatus2) {
     auto r = headless::run(dir, {"# fine", "at 1 quit", "at 2 fly 1 2", "at 3 quit"}, "--demo");
     EXPECT_EQ(r.exitStatus, 2) << r.output;
     EXPECT_TRUE(has(r.output, "script.txt:3:")) << r.output;
+}
+
+TEST(HeadlessSession, AScriptThatIsNoRegularFileIsRefusedWithOneLine) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder.txt"));
+    for (const std::string& script : {std::string("/dev/zero"), dir.file("folder.txt")}) {
+        SCOPED_TRACE(script);
+        auto r = headless::run(dir, {"at 1 quit"}, "--demo --script '" + script + "'");
+        EXPECT_EQ(r.exitStatus, 1) << r.output;
+        EXPECT_TRUE(has(r.output, "script " + script)) << r.output;
+    }
+}
+
+TEST(HeadlessSession, ASecondGameOnTheSameSaveFolderExitsWithTheHoldersPid) {
+    testsupport::TempDir dir;
+    engine::FolderLock held;
+    std::string error;
+    ASSERT_TRUE(held.acquire(dir.file("save"), error)) << error;
+    auto r = headless::run(dir, {"at 1 quit"}, "--demo");
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_TRUE(has(r.output, dir.file("save"))) << r.output;
+    EXPECT_TRUE(has(r.output, "pid " + std::to_string(::getpid()))) << r.output;
+}
+
+TEST(HeadlessSession, AnUnreadableSaveIsKeptRunsWithoutSavingAndSaysSoOnScreen) {
+    testsupport::TempDir dir;
+    // A folder where the record should be: it cannot be read, yet it is no proof of corruption.
+    std::filesystem::create_directories(dir.file("save/settings.txt"));
+    auto r = headless::run(dir, {"at 0.5 dump " + dir.file("d.json"), "at 1 quit"}, "--demo");
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "not saved")) << r.output;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("save/settings.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("save/settings.txt.corrupt-1")));
 }
 
 TEST(HeadlessSession, OrdinaryBuildPreloadsTheAdOnceAtLaunch) {

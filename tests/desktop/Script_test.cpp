@@ -66,6 +66,19 @@ TEST(Script, MalformedLinesReportTheirNumber) {
     }
 }
 
+TEST(Script, ANulByteIsAnErrorOnItsLineNotTheEndOfTheLine) {
+    // Without the check the NUL would end the number and the line would read as "tap 1 2".
+    for (const std::string& text : {std::string("at 1 quit\nat 2 tap 1 2\0 junk\n", 24),
+                                    std::string("at 1 quit\nat 2\0 tap 1 2\n", 24)}) {
+        std::vector<ScriptCommand> cmds;
+        desktop::ScriptError error;
+        EXPECT_FALSE(desktop::parseScript(text, cmds, error));
+        EXPECT_EQ(error.line, 2);
+        EXPECT_NE(error.message.find("NUL"), std::string::npos) << error.message;
+        EXPECT_TRUE(cmds.empty());
+    }
+}
+
 TEST(Script, PlayerHandsOutCommandsInTimeOrderOnlyWhenDue) {
     std::vector<ScriptCommand> cmds;
     desktop::ScriptError error;

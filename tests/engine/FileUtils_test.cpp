@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +112,48 @@ TEST_F(FileUtilsTest, ReadUnderRootUsesTheGivenFolderWithTheSameRules) {
     EXPECT_EQ(std::string(out.begin(), out.end()), "map");
     EXPECT_FALSE(engine::FileUtils::readUnderRoot(other.path() + "/maps", "../maps/m.tmx", out));
     EXPECT_FALSE(engine::FileUtils::readUnderRoot(other.path(), "maps", out)); // a folder is no file
+}
+
+TEST(FileUtilsRegular, OnlyRegularFilesWithinTheCapAreRead) {
+    testsupport::TempDir dir;
+    namespace fs = std::filesystem;
+    writeFile(dir.file("small.txt"), "hello");
+    writeFile(dir.file("big.bin"), std::string(2048, 'x'));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero"));
+    fs::create_directory(dir.file("folder"));
+    struct Case {
+        std::string path;
+        bool ok;
+        const char* why;
+    };
+    const Case cases[] = {
+        {dir.file("small.txt"), true, ""},
+        {dir.file("big.bin"), false, "larger than 1024"},
+        {dir.file("fifo"), false, "not a regular file"}, // must not block waiting for a writer
+        {dir.file("zero"), false, "not a regular file"}, // must not read forever
+        {dir.file("folder"), false, "folder"},
+        {dir.file("missing"), false, "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint8_t> out{1, 2, 3};
+        std::string why;
+        EXPECT_EQ(engine::FileUtils::readRegularFile(c.path, 1024, out, &why), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(std::string(out.begin(), out.end()), "hello");
+        } else {
+            EXPECT_TRUE(out.empty());
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
+    }
+}
+
+TEST_F(FileUtilsTest, AnAssetThatIsNotARegularFileReadsAsEmpty) {
+    ASSERT_EQ(::mkfifo(dir_.file("pipe.plist").c_str(), 0644), 0);
+    EXPECT_TRUE(files().getDataFromFile("pipe.plist").empty());
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("pipe.plist"), std::string::npos);
 }
 
 } // namespace

@@ -1,17 +1,21 @@
 #include "engine/Log.h"
+#include "engine/SettingsFileOps.h"
 #include "engine/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -92,12 +96,8 @@ TEST_F(SettingsStoreTest, CorruptFilesAreMovedAsideNeverOverwrittenAndDefaultsUs
         "",
         "garbage\n",
         "varnetide-settings 2\nend\n",
-        "varnetide-settings 1\nUserLevel = int 5\n",                // cut before its end line
-        "varnetide-settings 1\nUserLevel = int 5\nend",             // last line unterminated
-        "varnetide-settings 1\nUserLevel = int 99999999999\nend\n", // does not fit 32 bits
-        "varnetide-settings 1\nUserLevel = float 5\nend\n",
-        "varnetide-settings 1\nOPTION_00 = bool maybe\nend\n",
-        "varnetide-settings 1\nbad%2 = int 1\nend\n",
+        "varnetide-settings 1\nUserLevel = int 5\n",    // cut before its end line
+        "varnetide-settings 1\nUserLevel = int 5\nend", // last line unterminated
         "varnetide-settings 1\nend\nUserLevel = int 5\n",
     };
     for (size_t i = 0; i < corrupt.size(); ++i) {
@@ -118,6 +118,216 @@ TEST_F(SettingsStoreTest, CorruptFilesAreMovedAsideNeverOverwrittenAndDefaultsUs
     }
     relaunch();
     EXPECT_EQ(store().getIntegerForKey("UserLevel"), 3);
+}
+
+TEST_F(SettingsStoreTest, ABadLineIsDroppedTheRestLoadsAndTheOriginalIsKeptAside) {
+    struct Case {
+        const char* badLine;
+        const char* key; // named in the log line
+    };
+    const Case cases[] = {
+        {"UserLevel = int 99999999999", "UserLevel"}, // does not fit 32 bits
+        {"UserLevel = int 5x", "UserLevel"},          // trailing text after the number
+        {"UserLevel = int ", "UserLevel"},
+        {"UserLevel = float 5", "UserLevel"},
+        {"OPTION_00 = bool maybe", "OPTION_00"},
+        {"bad%2 = int 1", "line 3"},
+        {"no separator here", "line 3"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badLine);
+        const std::string text = std::string("varnetide-settings 1\nUserExp = int 120\n") + c.badLine +
+                                 "\npet_1_open = bool true\nend\n";
+        std::ofstream(dir_.file("settings.txt"), std::ios::binary) << text;
+        lines_.clear();
+        relaunch();
+        EXPECT_EQ(store().getIntegerForKey("UserExp"), 120);
+        EXPECT_TRUE(store().getBoolForKey("pet_1_open"));
+        EXPECT_EQ(store().getIntegerForKey("UserLevel", 1), 1);
+        EXPECT_FALSE(store().isSavingDisabled());
+        std::string aside = dir_.file("settings.txt.corrupt-" + std::to_string(++n));
+        ASSERT_TRUE(std::filesystem::exists(aside));
+        EXPECT_EQ(readFile(aside), text);
+        ASSERT_EQ(lines_.size(), 2u);
+        EXPECT_NE(lines_[0].find(c.key), std::string::npos) << lines_[0];
+        EXPECT_NE(lines_[1].find(aside), std::string::npos) << lines_[1];
+        // The good lines were written back at once: the next launch reads a clean record.
+        lines_.clear();
+        relaunch();
+        EXPECT_EQ(store().getIntegerForKey("UserExp"), 120);
+        EXPECT_TRUE(lines_.empty());
+        EXPECT_EQ(readFile(aside), text);
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("settings.txt.corrupt-" + std::to_string(n + 1))));
+    }
+}
+
+// Real file calls, except for the ones a test makes fail; every call is recorded by name.
+class FaultyOps : public engine::SettingsFileOps {
+public:
+    int failOpenErrno = 0;  // open() of the record file fails with this
+    int failReadErrno = 0;  // read() fails with this
+    bool failMoves = false; // nothing can be put aside: link(), rename() and copies fail
+    std::vector<std::string> calls;
+
+    int open(const char* path, int flags, mode_t mode) override {
+        bool record = std::string(path).size() >= 12 &&
+                      std::string(path).compare(std::string(path).size() - 12, 12, "settings.txt") == 0;
+        if (record && failOpenErrno) {
+            errno = failOpenErrno;
+            return -1;
+        }
+        if (failMoves && std::string(path).find(".corrupt-") != std::string::npos) {
+            errno = EPERM;
+            return -1;
+        }
+        calls.push_back(std::string("open ") + ((flags & O_DIRECTORY) ? "folder" : base(path)));
+        return SettingsFileOps::open(path, flags, mode);
+    }
+    ssize_t read(int fd, void* buffer, size_t size) override {
+        if (failReadErrno) {
+            errno = failReadErrno;
+            return -1;
+        }
+        return SettingsFileOps::read(fd, buffer, size);
+    }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        calls.push_back("write");
+        return SettingsFileOps::write(fd, data, size);
+    }
+    int fsync(int fd) override {
+        calls.push_back("fsync");
+        return SettingsFileOps::fsync(fd);
+    }
+    int close(int fd) override {
+        calls.push_back("close");
+        return SettingsFileOps::close(fd);
+    }
+    int rename(const char* from, const char* to) override {
+        if (failMoves) {
+            errno = EPERM;
+            return -1;
+        }
+        calls.push_back("rename " + base(from) + " " + base(to));
+        return SettingsFileOps::rename(from, to);
+    }
+    int link(const char* from, const char* to) override {
+        if (failMoves) {
+            errno = EPERM;
+            return -1;
+        }
+        return SettingsFileOps::link(from, to);
+    }
+
+private:
+    static std::string base(const char* path) {
+        std::string p(path);
+        return p.substr(p.rfind('/') + 1);
+    }
+};
+
+class SettingsStoreFaultTest : public SettingsStoreTest {
+protected:
+    void SetUp() override {
+        SettingsStoreTest::SetUp();
+        store().setFileOpsForTests(&ops_);
+    }
+    void TearDown() override {
+        store().setFileOpsForTests(nullptr);
+        SettingsStoreTest::TearDown();
+    }
+    // A good record on disk, written without the faulty calls.
+    std::string writeGoodRecord() {
+        const std::string text = "varnetide-settings 1\nUserLevel = int 42\nend\n";
+        std::ofstream(dir_.file("settings.txt"), std::ios::binary) << text;
+        return text;
+    }
+    // The record must be exactly as it was, nothing put aside, and no flush may write over it.
+    void expectUntouchedAndNotSaving(const std::string& before) {
+        EXPECT_TRUE(store().isSavingDisabled());
+        EXPECT_NE(store().savingProblem().find("not saved"), std::string::npos) << store().savingProblem();
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("settings.txt.corrupt-1")));
+        ops_.failOpenErrno = ops_.failReadErrno = 0;
+        store().setIntegerForKey("UserLevel", 1);
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(readFile(dir_.file("settings.txt")), before);
+    }
+    FaultyOps ops_;
+};
+
+TEST_F(SettingsStoreFaultTest, AReadErrorIsNotCorruption) {
+    for (int err : {EACCES, EMFILE, EIO}) {
+        SCOPED_TRACE(std::strerror(err));
+        std::string before = writeGoodRecord();
+        lines_.clear();
+        if (err == EIO)
+            ops_.failReadErrno = err;
+        else
+            ops_.failOpenErrno = err;
+        relaunch();
+        EXPECT_EQ(store().getIntegerForKey("UserLevel", 1), 1);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].find(std::strerror(err)), std::string::npos) << lines_[0];
+        expectUntouchedAndNotSaving(before);
+    }
+}
+
+TEST_F(SettingsStoreFaultTest, ABadFileThatCannotBePutAsideIsNeverOverwritten) {
+    for (const char* text :
+         {"garbage\n", "varnetide-settings 1\nUserExp = int 9\nUserLevel = int 5x\nend\n"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(dir_.file("settings.txt"), std::ios::binary) << text;
+        ops_.failMoves = true;
+        relaunch();
+        expectUntouchedAndNotSaving(text);
+        ops_.failMoves = false;
+    }
+}
+
+TEST_F(SettingsStoreFaultTest, AFlushWritesSyncsRenamesThenSyncsTheFolder) {
+    store().setLocation(dir_.path());
+    store().setIntegerForKey("UserLevel", 2);
+    ops_.calls.clear();
+    ASSERT_TRUE(store().flush());
+    const std::vector<std::string> expected = {
+        "open settings.txt.tmp", "write", "fsync", "close", "rename settings.txt.tmp settings.txt",
+        "open folder",           "fsync", "close",
+    };
+    EXPECT_EQ(ops_.calls, expected);
+}
+
+TEST_F(SettingsStoreTest, OnlyARegularFileOfSaneSizeIsRead) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a huge file",
+         [](const std::string& p) {
+             std::ofstream(p) << "varnetide-settings 1\n";
+             fs::resize_file(p, SettingsStore::maxFileBytes + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir_.file("settings.txt");
+        fs::remove_all(path);
+        c.make(path);
+        auto kindBefore = fs::symlink_status(path).type();
+        lines_.clear();
+        relaunch(); // must return: no endless read, no hang on the FIFO
+        EXPECT_TRUE(store().isSavingDisabled());
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(fs::symlink_status(path).type(), kindBefore);
+        EXPECT_FALSE(fs::exists(dir_.file("settings.txt.corrupt-1")));
+        ASSERT_FALSE(lines_.empty());
+        EXPECT_NE(lines_[0].find("settings.txt"), std::string::npos) << lines_[0];
+        fs::remove_all(path);
+    }
 }
 
 TEST_F(SettingsStoreTest, CommentsBlankLinesAndCrlfInAHandEditedFileAreAccepted) {

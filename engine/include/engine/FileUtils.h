@@ -39,6 +39,14 @@ public:
     // (tools and the host's own files only; never for paths taken from asset contents).
     static bool readAbsolute(const std::string& path, std::vector<uint8_t>& out);
 
+    // The largest asset file read (the label font, the biggest one, is about 20 MB).
+    static constexpr size_t maxAssetBytes = 256u * 1024 * 1024;
+    // Reads `path` only if it is a regular file of at most `maxBytes`: a FIFO cannot block the read
+    // and a device or an endless file cannot exhaust memory. False with `why` (one phrase, e.g.
+    // "is not a regular file") when it is refused or cannot be read.
+    static bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                                std::string* why = nullptr);
+
     // Reads `relPath` below an explicit root folder, with the same refusal of absolute paths and
     // "..": lets tools and tests read a folder of assets that is not the game's resource root.
     // Returns false (nothing logged) when the path is refused or the file cannot be read.

@@ -1,22 +1,30 @@
 // The player's persistent record: a key-value store of integers and booleans. Every value is read
 // with a default. `flush()` makes the current record durable atomically (temporary file, fsync,
 // rename over the old file, fsync of the folder), so the file on disk always holds either the old
-// record or the new one. A corrupt or unreadable file is moved aside (never overwritten), logged,
-// and the store starts from defaults. The host sets the folder; without it VARNETIDE_SAVE_DIR and
-// then the desktop default ($XDG_DATA_HOME/varnetide, else ~/.local/share/varnetide) are used.
+// record or the new one. A file that was read whole but does not parse is moved aside (never
+// overwritten), logged, and the store starts from defaults; a file with a few bad lines keeps every
+// line that parses and a copy of the original is put aside. A file that cannot be read (an I/O
+// error, no permission, not a regular file, absurdly large) is left untouched and this session
+// does not save over it. The host sets the folder; without it VARNETIDE_SAVE_DIR and then the
+// desktop default ($XDG_DATA_HOME/varnetide, else ~/.local/share/varnetide) are used.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+class SettingsFileOps;
 
 class SettingsStore {
 public:
     static SettingsStore& getInstance();
 
     // Chooses the folder and (re)loads the record from it. Called by the host before the first scene.
-    void setLocation(const std::string& dir);
+    // With `loadNow` false the record is read on first use instead (after the host has locked the
+    // folder).
+    void setLocation(const std::string& dir, bool loadNow = true);
     // The folder in use (resolved lazily from the environment when nothing was set).
     std::string getLocation();
     // Full path of the record file ("<folder>/settings.txt").
@@ -31,28 +39,47 @@ public:
     // Writes the whole record durably. Returns false (and logs) if it could not; the old file stays.
     bool flush();
 
+    // True when this session must not write the record (the file on disk could not be read, or a
+    // bad file could not be put aside); `savingProblem()` says why, in one line for the player.
+    bool isSavingDisabled();
+    std::string savingProblem();
+
+    // A record file larger than this is refused unread (a real one is a few kilobytes).
+    static constexpr long long maxFileBytes = 16LL * 1024 * 1024;
+
     // Every stored entry as text ("123", "true"/"false"), for the desktop's state dump.
     std::map<std::string, std::string> snapshot();
 
     // Drops what is in memory and forgets the location (tests only).
     void resetForTests();
+    // Routes the store's file calls through `ops` (nullptr: the real ones). Tests only.
+    void setFileOpsForTests(SettingsFileOps* ops);
 
     struct Entry {
         bool isBool = false;
         int value = 0;
     };
     // The file format, exposed for the fuzzer and tests: `parse` returns "" on success or what is
-    // wrong ("line N: ..."); `serialize` is what `flush` writes.
+    // wrong with the file as a whole ("line N: ..."); `serialize` is what `flush` writes. With
+    // `droppedLines`, an entry line that does not parse is skipped and described there instead of
+    // failing the file; without it every bad line fails the file.
     static std::string serialize(const std::map<std::string, Entry>& entries);
-    static std::string parse(const std::string& text, std::map<std::string, Entry>& entries);
+    static std::string parse(const std::string& text, std::map<std::string, Entry>& entries,
+                             std::vector<std::string>* droppedLines = nullptr);
 
 private:
     SettingsStore() = default;
     void ensureLoaded();
+    // Reads the whole record file; false with `problem` set when it cannot be read.
+    bool readRecordFile(const std::string& path, std::string& text, std::string& problem, bool& missing);
+    void blockWrites(const std::string& why);
+    SettingsFileOps& ops();
 
     std::string dir_;
     bool loaded_ = false;
-    bool writeBlocked_ = false; // a bad file could not be moved aside: never write over it
+    bool writeBlocked_ = false; // the file could not be read or put aside: never write over it
+    std::string blockedWhy_;
+    SettingsFileOps* ops_ = nullptr; // not owned; tests only
     std::map<std::string, Entry> entries_;
 };
 

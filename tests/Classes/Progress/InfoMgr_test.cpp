@@ -59,6 +59,9 @@ TEST_F(InfoMgrTest, UnlockedMeansThePreviousEntryIsOpen) {
 }
 
 TEST_F(InfoMgrTest, MaxOpenChapterIsTheHighestOpen) {
+    EXPECT_EQ(info()->getMaxOpenChapter(), 1);
+    info()->setChapterOpen(2); // the lowest chapter that has to be opened
+    EXPECT_EQ(info()->getMaxOpenChapter(), 2);
     info()->setChapterOpen(3);
     EXPECT_EQ(info()->getMaxOpenChapter(), 3);
     info()->setChapterOpen(5);
@@ -281,6 +284,44 @@ TEST_F(InfoMgrTest, OptionsDriveTheSoundManager) {
     EXPECT_FALSE(info()->isOptionOn(2));
     EXPECT_FALSE(sound->isMusicOn());
     EXPECT_TRUE(sound->isSoundOn());
+}
+
+TEST_F(InfoMgrTest, StoredValuesOutOfRangeNeverReachTheRun) {
+    struct Case {
+        const char* key;
+        int stored;
+        std::function<int()> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ChapterNum", -2147483647 - 1, [] { return info()->getChapterNum(); }, 0},
+        {"ChapterNum", 4, [] { return info()->getChapterNum(); }, 0}, // not open
+        {"CharacterNum", 99999, [] { return info()->getCharNum(); }, 0},
+        {"CharacterNum", 2, [] { return info()->getCharNum(); }, 0}, // not bought
+        {"PetNum", -1, [] { return info()->getPetNum(); }, 0},
+        {"UserLevel", 500, [] { return info()->getUserLevel(); }, InfoTable::maxUserLevel},
+        {"UserLevel", -3, [] { return info()->getUserLevel(); }, 1},
+        {"UserExp", -10, [] { return info()->getUserExp(); }, 0},
+        {"total_coin_cnt", -5, [] { return info()->getTotalCoinCnt(); }, 0},
+        {"total_star_cnt", -1, [] { return info()->getTotalStarCnt(); }, 0},
+        {"pet_2_level", 99, [] { return info()->getPetLevel(2); }, InfoTable::petMaxLevel},
+        {"purchasedItemCnt_03", -7, [] { return info()->getPurchasedItemCnt(3); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        startOver();
+        store().setIntegerForKey(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expected);
+    }
+    // The run record is filled from the same getters.
+    startOver();
+    store().setIntegerForKey("ChapterNum", -2147483647 - 1);
+    store().setIntegerForKey("CharacterNum", 99999);
+    store().setIntegerForKey("PetNum", -1);
+    stage()->startStage();
+    EXPECT_EQ(stage()->curChapter, 0);
+    EXPECT_EQ(stage()->charNum, 0);
+    EXPECT_EQ(stage()->petNum, 0);
 }
 
 TEST_F(InfoMgrTest, RecordWrittenByAnEarlierLaunchLoadsIntact) {
