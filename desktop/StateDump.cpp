@@ -2,7 +2,7 @@
 
 #include "engine/SettingsStore.h"
 
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,46 +10,28 @@
 namespace desktop {
 namespace {
 
-std::string valueJson(const DumpValue& v) {
-    struct Visitor {
-        std::string operator()(long long n) const { return std::to_string(n); }
-        std::string operator()(double d) const {
-            if (!std::isfinite(d))
-                return "null";
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.6g", d);
-            return buf;
-        }
-        std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(const std::string& s) const { return "\"" + StateDump::escape(s) + "\""; }
-    };
-    return std::visit(Visitor{}, v);
+using nlohmann::json;
+
+bool isOwnKey(const std::string& name) {
+    return name == "sceneType" || name == "settings" || name == "run";
 }
 
 // The store keeps integers and booleans as text; write them back as JSON numbers and booleans.
-std::string settingJson(const std::string& text) {
+json settingJson(const std::string& text) {
     if (text == "true" || text == "false")
-        return text;
+        return text == "true";
     if (!text.empty()) {
         char* end = nullptr;
-        std::strtoll(text.c_str(), &end, 10);
-        if (*end == '\0')
-            return text;
+        errno = 0;
+        const long long n = std::strtoll(text.c_str(), &end, 10);
+        if (*end == '\0' && errno == 0)
+            return n;
     }
-    return "\"" + StateDump::escape(text) + "\"";
+    return text;
 }
 
-void appendObject(std::string& out, const std::map<std::string, std::string>& jsonValues,
-                  const char* indent) {
-    out += "{";
-    bool first = true;
-    for (const auto& [k, v] : jsonValues) {
-        out += first ? "\n" : ",\n";
-        first = false;
-        out += indent;
-        out += "  \"" + StateDump::escape(k) + "\": " + v;
-    }
-    out += first ? "}" : std::string("\n") + indent + "}";
+json valueJson(const DumpValue& v) {
+    return std::visit([](const auto& x) { return json(x); }, v);
 }
 
 } // namespace
@@ -59,6 +41,11 @@ std::map<std::string, StateDump::Provider>& StateDump::runFields() {
     return fields;
 }
 
+std::map<std::string, StateDump::SectionWriter>& StateDump::sectionWriters() {
+    static std::map<std::string, SectionWriter> writers;
+    return writers;
+}
+
 void StateDump::setRunField(const std::string& name, Provider provider) {
     runFields()[name] = std::move(provider);
 }
@@ -66,64 +53,44 @@ void StateDump::clearRunField(const std::string& name) {
     runFields().erase(name);
 }
 
-void StateDump::set(const std::string& section, const std::string& key, DumpValue value) {
-    sections_[section][key] = std::move(value);
+void StateDump::setSection(const std::string& name, SectionWriter writer) {
+    if (!isOwnKey(name))
+        sectionWriters()[name] = std::move(writer);
+}
+void StateDump::clearSection(const std::string& name) {
+    sectionWriters().erase(name);
 }
 
-std::string StateDump::escape(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
+void StateDump::set(const std::string& section, const std::string& key, json value) {
+    if (!isOwnKey(section))
+        sections_[section][key] = std::move(value);
+}
+
+json StateDump::document() const {
+    json doc = sections_;
+    for (const auto& [name, writer] : sectionWriters()) {
+        json& section = doc[name];
+        if (!section.is_object())
+            section = json::object();
+        // A writer that trips over its own JSON marks its section instead of ending the session.
+        try {
+            writer(section);
+        } catch (const json::exception& e) {
+            section = json::object({{"error", e.what()}});
         }
     }
-    return out;
+    doc["sceneType"] = sceneType_;
+    json& settings = doc["settings"] = json::object();
+    for (const auto& [k, v] : engine::SettingsStore::getInstance().snapshot())
+        settings[k] = settingJson(v);
+    json& run = doc["run"] = json::object();
+    for (const auto& [k, provider] : runFields())
+        run[k] = valueJson(provider());
+    return doc;
 }
 
 std::string StateDump::toJson() const {
-    std::string out = "{\n  \"sceneType\": " + std::to_string(sceneType_) + ",\n  \"settings\": ";
-    std::map<std::string, std::string> settings;
-    for (const auto& [k, v] : engine::SettingsStore::getInstance().snapshot())
-        settings[k] = settingJson(v);
-    appendObject(out, settings, "  ");
-    out += ",\n  \"run\": ";
-    std::map<std::string, std::string> run;
-    for (const auto& [k, provider] : runFields())
-        run[k] = valueJson(provider());
-    appendObject(out, run, "  ");
-    for (const auto& [section, values] : sections_) {
-        if (section == "settings" || section == "run" || section == "sceneType")
-            continue;
-        out += ",\n  \"" + escape(section) + "\": ";
-        std::map<std::string, std::string> json;
-        for (const auto& [k, v] : values)
-            json[k] = valueJson(v);
-        appendObject(out, json, "  ");
-    }
-    out += "\n}\n";
-    return out;
+    return document().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 bool StateDump::writeFile(const std::string& path, std::string& error) const {

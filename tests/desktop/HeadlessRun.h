@@ -5,6 +5,8 @@
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,6 +26,11 @@ inline std::string readFile(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// A dump the session wrote, parsed; a discarded value (is_discarded()) when it is missing or not JSON.
+inline nlohmann::json readJson(const std::string& path) {
+    return nlohmann::json::parse(readFile(path), nullptr, false);
 }
 
 // `scriptLines` are written to a script file in `dir`; `args` are extra command-line options.

@@ -14,6 +14,8 @@
 
 namespace {
 
+using nlohmann::json;
+
 bool has(const std::string& json, const std::string& fragment) {
     return json.find(fragment) != std::string::npos;
 }
@@ -32,16 +34,16 @@ TEST(HeadlessSession, MenuTapsAndSceneChangesShowInTheDump) {
                             "at 2.0 dump " + dir.file("back.json"), "at 2.1 quit"},
                            "--demo");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    const std::string start = headless::readFile(dir.file("start.json"));
-    const std::string tapped = headless::readFile(dir.file("tapped.json"));
-    const std::string next = headless::readFile(dir.file("next.json"));
-    const std::string back = headless::readFile(dir.file("back.json"));
-    EXPECT_TRUE(has(start, "\"taps\": 0")) << start;
-    EXPECT_TRUE(has(tapped, "\"taps\": 3")) << tapped;
-    EXPECT_TRUE(has(tapped, "\"sceneIndex\": 0")) << tapped;
-    EXPECT_TRUE(has(next, "\"sceneIndex\": 1")) << next;
-    EXPECT_TRUE(has(back, "\"sceneIndex\": 0")) << back;
-    EXPECT_TRUE(has(back, "\"taps\": 3")) << back;
+    const json start = headless::readJson(dir.file("start.json"));
+    const json tapped = headless::readJson(dir.file("tapped.json"));
+    const json next = headless::readJson(dir.file("next.json"));
+    const json back = headless::readJson(dir.file("back.json"));
+    EXPECT_EQ(start["demo"]["taps"], 0) << start;
+    EXPECT_EQ(tapped["demo"]["taps"], 3) << tapped;
+    EXPECT_EQ(tapped["demo"]["sceneIndex"], 0) << tapped;
+    EXPECT_EQ(next["demo"]["sceneIndex"], 1) << next;
+    EXPECT_EQ(back["demo"]["sceneIndex"], 0) << back;
+    EXPECT_EQ(back["demo"]["taps"], 3) << back;
 }
 
 struct TapScript {
@@ -60,8 +62,8 @@ TEST_P(ScriptedFinger, EveryTapIsCountedOnce) {
     script.push_back("at 0.7 quit");
     auto r = headless::run(dir, script, "--demo");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    const std::string d = headless::readFile(dir.file("d.json"));
-    EXPECT_TRUE(has(d, "\"taps\": " + std::to_string(GetParam().taps))) << d;
+    const json d = headless::readJson(dir.file("d.json"));
+    EXPECT_EQ(d["demo"]["taps"], GetParam().taps) << d;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +86,7 @@ TEST(HeadlessSession, TapOutsideTheButtonChangesNothing) {
     auto r = headless::run(dir, {"at 0.3 tap 20 300", "at 0.6 dump " + dir.file("d.json"), "at 0.7 quit"},
                            "--demo");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    EXPECT_TRUE(has(headless::readFile(dir.file("d.json")), "\"taps\": 0"));
+    EXPECT_EQ(headless::readJson(dir.file("d.json"))["demo"]["taps"], 0);
 }
 
 TEST(HeadlessSession, MalformedLineStopsWithItsNumberAndStatus2) {
@@ -131,23 +133,23 @@ TEST(HeadlessSession, OrdinaryBuildPreloadsTheAdOnceAtLaunch) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 0.3 dump " + dir.file("d.json"), "at 0.4 quit"}, "--seed 7");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    const std::string d = headless::readFile(dir.file("d.json"));
-    EXPECT_TRUE(has(d, "\"adLoads\": 1")) << d;
-    EXPECT_TRUE(has(d, "\"headband\": false")) << d;
+    const json d = headless::readJson(dir.file("d.json"));
+    EXPECT_EQ(d["host"]["adLoads"], 1) << d;
+    EXPECT_EQ(d["host"]["headband"], false) << d;
 }
 
 TEST(HeadlessSession, GameLaunchAsksTheHostAndDumpsTheStore) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 0.5 dump " + dir.file("d.json"), "at 0.6 quit"}, "--seed 7 --headband");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    const std::string d = headless::readFile(dir.file("d.json"));
-    EXPECT_TRUE(has(d, "\"sceneType\": 0")) << d;
-    EXPECT_TRUE(has(d, "\"headband\": true")) << d;
-    EXPECT_TRUE(has(d, "\"settings\": {")) << d;
+    const json d = headless::readJson(dir.file("d.json"));
+    EXPECT_EQ(d["sceneType"], 0) << d;
+    EXPECT_EQ(d["host"]["headband"], true) << d;
+    EXPECT_TRUE(d["settings"].is_object()) << d;
     // The headband build never preloads the ad.
-    EXPECT_TRUE(has(d, "\"adLoads\": 0")) << d;
-    EXPECT_TRUE(has(d, "\"chapter\": ")) << d;
-    EXPECT_TRUE(has(d, "\"isRunOver\": false")) << d;
+    EXPECT_EQ(d["host"]["adLoads"], 0) << d;
+    EXPECT_TRUE(d["run"]["chapter"].is_number_integer()) << d;
+    EXPECT_EQ(d["run"]["isRunOver"], false) << d;
 }
 
 TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {
@@ -158,7 +160,7 @@ TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {
                             "at 1.5 screenshot " + dir.file("after.png"), "at 1.6 quit"},
                            "--demo");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    EXPECT_TRUE(has(headless::readFile(dir.file("away.json")), "\"inBackground\": true"));
+    EXPECT_EQ(headless::readJson(dir.file("away.json"))["host"]["inBackground"], true);
     const std::string before = headless::readFile(dir.file("before.png"));
     ASSERT_FALSE(before.empty()) << r.output;
     // The context was thrown away and rebuilt in between: textures came back the same.
@@ -208,9 +210,9 @@ TEST(HeadlessSession, WithoutGLItRunsOnTheNullRendererAndSaysScreenshotsAreOff) 
                            "--demo", "dummy");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
     EXPECT_TRUE(has(r.output, "screenshots are off")) << r.output;
-    const std::string d = headless::readFile(dir.file("d.json"));
-    EXPECT_TRUE(has(d, "\"screenshots\": false")) << d;
-    EXPECT_TRUE(has(d, "\"taps\": 1")) << d;
+    const json d = headless::readJson(dir.file("d.json"));
+    EXPECT_EQ(d["host"]["screenshots"], false) << d;
+    EXPECT_EQ(d["demo"]["taps"], 1) << d;
     EXPECT_TRUE(headless::readFile(dir.file("shot.png")).empty());
 }
 
