@@ -232,6 +232,80 @@ TEST_F(ActionTest, ActionsOfANodeOffStageWaitForItToEnter) {
     EXPECT_FLOAT_EQ(n->getPositionX(), 10.f);
 }
 
+// Started from a running node's call-back, the action belongs to the target node and keeps to its
+// state: not even its instant first part may run while that node is paused or off stage.
+TEST_F(ActionTest, AnActionStartedFromACallbackOnAPausedOrOffStageNodeWaits) {
+    for (bool offStage : {false, true}) {
+        SCOPED_TRACE(offStage ? "off stage" : "paused");
+        Node* starter = addNode();
+        RefPtr<Node> target(Node::create());
+        if (!offStage) {
+            scene->addChild(target.get());
+            target->pauseSchedulerAndActions();
+        }
+        target->setVisible(false);
+        bool called = false;
+        starter->runAction(
+            Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
+                                 target->runAction(Sequence::create(
+                                     Show::create(), CallFunc::create([&] { called = true; }), nullptr));
+                             }),
+                             nullptr));
+        stepFrames(30);
+        EXPECT_FALSE(target->isVisible());
+        EXPECT_FALSE(called);
+        if (offStage)
+            scene->addChild(target.get());
+        else
+            target->resumeSchedulerAndActions();
+        step();
+        EXPECT_TRUE(target->isVisible());
+        EXPECT_TRUE(called);
+        target->removeFromParent();
+        starter->removeFromParent();
+    }
+}
+
+// Timers and updates run before actions within a step, so an action a timer starts moves at once.
+TEST_F(ActionTest, AnActionStartedByATimerMovesInTheSameStep) {
+    Node* n = addNode();
+    uint64_t firedAt = 0;
+    float xWhenFired = -1.f;
+    n->scheduleOnce(
+        [&](float) {
+            firedAt = frame();
+            xWhenFired = n->getPositionX();
+            n->runAction(MoveBy::create(1.f, Vec2(60.f, 0.f)));
+        },
+        "start", 0.5f);
+    stepFrames(30);
+    ASSERT_EQ(firedAt, 30u);
+    EXPECT_EQ(xWhenFired, 0.f);
+    EXPECT_NEAR(n->getPositionX(), 1.f, 1e-4f); // one frame of the move, in the timer's own step
+}
+
+// The part after a spawn gets what is left of the step once the spawn's longest part is over, so
+// the boundary never slips by a frame whatever the step length.
+TEST_F(ActionTest, AfterASpawnTheNextPartGetsOnlyTheTimeLeft) {
+    struct Case {
+        float dt;
+        int steps;
+        float expectedY; // of a 0.5 s move of 30 points that starts at 0.5 s
+    };
+    const Case cases[] = {{0.3f, 2, 6.f}, {0.2f, 3, 6.f}, {kFrame60, 31, 1.f}, {0.45f, 2, 24.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        Node* n = addNode();
+        n->runAction(Sequence::create(
+            Spawn::create(MoveBy::create(0.25f, Vec2(10.f, 0.f)), ScaleTo::create(0.5f, 2.f), nullptr),
+            MoveBy::create(0.5f, Vec2(0.f, 30.f)), nullptr));
+        stepFrames(c.steps, c.dt);
+        EXPECT_NEAR(n->getPositionY(), c.expectedY, 1e-3f);
+        EXPECT_FLOAT_EQ(n->getScaleX(), 2.f);
+        n->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, SpawnEndsWithItsLongestPartAndPassesOnTheRest) {
     Node* n = addNode();
     uint64_t doneAt = 0;

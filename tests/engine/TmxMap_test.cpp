@@ -287,6 +287,27 @@ TEST_F(TmxFilesTest, AnImageWithoutSizeIsMeasuredFromItsPngHeader) {
     EXPECT_EQ(ts.columns, 3);
 }
 
+TEST(TmxMap, WithoutTileCountTheGridIsMeasuredInsideTheMargin) {
+    struct Case {
+        int width, height, margin, spacing;
+        int columns, count;
+    };
+    // 19-pixel tiles. 102 = 5 * 19 + 7: with a 4-pixel margin on both sides only 4 columns fit.
+    const Case cases[] = {{102, 46, 4, 0, 4, 8}, {103, 46, 4, 0, 5, 10}, {99, 40, 0, 1, 5, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        auto r = parse(R"(<map width="1" height="1" tilewidth="19" tileheight="19">
+ <tileset firstgid="1" name="t" tilewidth="19" tileheight="19" margin=")" +
+                       std::to_string(c.margin) + "\" spacing=\"" + std::to_string(c.spacing) +
+                       "\"><image source=\"t.png\" width=\"" + std::to_string(c.width) + "\" height=\"" +
+                       std::to_string(c.height) + R"("/></tileset>
+ <layer name="L"><data encoding="csv">1</data></layer></map>)");
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.map.getTilesets()[0].columns, c.columns);
+        EXPECT_EQ(r.map.getTilesets()[0].tileCount, c.count);
+    }
+}
+
 TEST_F(TmxFilesTest, GameMapsLoadThroughTheResourceRootAndFailuresAreLoggedOnce) {
     write(
         "image/tilemap/t.tsx",

@@ -190,6 +190,32 @@ TEST_F(TouchTest, EndsAndCancelsDropEveryClaimOnTheTouch) {
     }
 }
 
+// Whoever holds a claim on a cancelled touch must hear the cancel, or it stays half-pressed forever.
+TEST_F(TouchTest, ACancelReachesEveryClaimerAlsoOneClaimedByHandBehindASwallower) {
+    TouchDispatcher& dispatcher = director().getTouchDispatcher();
+    add("open", -2); // claims normally, in front of the swallower
+    Recorder* front = add("front", -1, true);
+    Recorder* behind = add("behind", 0);
+    behind->claims = false;
+    front->onBegan = [&](Touch* t) { dispatcher.claimTouch(behind, t); };
+    down(1, 0, 0);
+    const int id = 1;
+    const float x = 0, y = 0;
+    director().handleTouchesCancel(1, &id, &x, &y);
+    EXPECT_EQ(log,
+              (Log{"open.began", "front.began", "open.cancelled", "front.cancelled", "behind.cancelled"}));
+}
+
+// Nested at z 0 all the way down, as a button in a popup in a page: the innermost, latest one first.
+TEST_F(TouchTest, EqualPrioritiesNestedAtZeroGoTopmostFirst) {
+    Recorder* page = add("page", 0);
+    Recorder* popup = add("popup", 0, false, 0, page);
+    add("button", 0, false, 0, popup);
+    add("besidePage", 0); // added after the page, so drawn over all of it
+    down(1, 1, 1);
+    EXPECT_EQ(log, (Log{"besidePage.began", "button.began", "popup.began", "page.began"}));
+}
+
 TEST_F(TouchTest, HandlersMayUnregisterThemselvesAndOthersMidDispatch) {
     Recorder* first = add("first", -1);
     Recorder* second = add("second", 0);
