@@ -1,10 +1,10 @@
 #include "App/AppDelegate.h"
 
 #include "App/ExternMgr.h"
-#include "App/FirstSceneStandIn.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
 #include "JLib/JSceneLayer.h"
+#include "Scenes/SceneFactory.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -111,7 +111,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     srand48(gLaunchSeed ? *gLaunchSeed : static_cast<long>(std::time(nullptr)));
 
-    director.runWithScene(FirstSceneStandIn::scene());
+    director.runWithScene(SceneFactory::create(SceneType::Main));
     ExternMgr::getInstance()->loadAd();
     return true;
 }

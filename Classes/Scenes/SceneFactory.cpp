@@ -1,6 +1,7 @@
 #include "Scenes/SceneFactory.h"
 
 #include "App/GameCommon.h"
+#include "Scenes/MainScene.h"
 #include "Scenes/PlaceholderScene.h"
 
 #include "engine/Director.h"
@@ -14,6 +15,8 @@ using SceneBuilder = engine::Scene* (*)();
 // One line per scene the game has: a scene joins the flow by adding its line here.
 SceneBuilder builderFor(int sceneType) {
     switch (sceneType) {
+    case SceneType::Main:
+        return &MainScene::scene;
     default:
         return nullptr;
     }

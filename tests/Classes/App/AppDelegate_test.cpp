@@ -1,13 +1,14 @@
 #include "App/AppDelegate.h"
 
 #include "App/ExternMgr.h"
-#include "App/FirstSceneStandIn.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
 #include "JLib/JSceneLayer.h"
+#include "Scenes/MainScene.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture2D.h"
 #include "support/TempDir.h"
@@ -102,7 +103,9 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheFrameAndRunsTheFirstScene) {
         EXPECT_EQ(common->visibleRect.size, director.getVisibleSize());
         EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60.0);
         EXPECT_TRUE(engine::Texture2D::getPVRImagesHavePremultipliedAlpha());
-        EXPECT_NE(dynamic_cast<FirstSceneStandIn*>(director.getRunningScene()), nullptr);
+        ASSERT_NE(director.getRunningScene(), nullptr);
+        ASSERT_FALSE(director.getRunningScene()->getChildren().empty());
+        EXPECT_NE(dynamic_cast<MainScene*>(director.getRunningScene()->getChildren().front()), nullptr);
         EXPECT_TRUE(ExternMgr::getInstance()->isAdLoaded());
         EXPECT_NE(AppDelegate::getInstance(), nullptr);
     }
