@@ -213,7 +213,10 @@ TEST_F(GameSoundMgrTest, UnloadDropsTheEffectsAndKeepsTheTracks) {
 }
 
 TEST_F(GameSoundMgrTest, BackgroundAndForegroundStopAndRestartTheMusic) {
-    AppDelegate::nativeInit(800, 480); // the first scene preloads and starts the title track
+    AppDelegate::nativeInit(800, 480);
+    // The title loads behind its intro picture for 3 s at launch, then preloads and starts its track.
+    for (int frame = 0; frame < 190; ++frame)
+        engine::Director::getInstance().step(1.f / 60.f);
     ASSERT_EQ(audio->backgroundMusicPath(), "sound/gs_back_000.mp3");
     sound = GameSoundMgr::getInstance();
     sound->playGameSound(24, true);
