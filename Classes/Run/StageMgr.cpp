@@ -1,8 +1,11 @@
 #include "Run/StageMgr.h"
 
+#include "App/GameCommon.h"
+#include "JLib/JLayer.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Run/CalcMgr.h"
+#include "Run/PowerMgr.h"
 
 #include <memory>
 
@@ -19,6 +22,9 @@ constexpr int kReplacementHeroItem = 5;
 constexpr int kStartStarItem = 6;
 
 constexpr float kPixelsPerMeter = 4.0f;
+
+// Fever freezes life (a state power of the run's power manager).
+constexpr int kFeverPower = 38;
 
 } // namespace
 
@@ -86,17 +92,27 @@ void StageMgr::setPowerMgr(PowerMgr* manager) {
     maxLife = life;
 }
 
+Hero* StageMgr::getCurHero() const {
+    HeroInterface* current = getCurHeroInterface();
+    return current != nullptr ? current->asHero() : nullptr;
+}
+
 int StageMgr::getCurHeroNum() const {
-    // In the run a replacement hero may be running another character; asking the current hero for
-    // its number joins here when the run world's Hero class does. Until then no hero is ever
-    // registered and the chosen character is the one that runs.
+    // A replacement hero may be running another character than the one chosen.
+    const HeroInterface* current = getCurHeroInterface();
+    if (current != nullptr && GameCommon::getInstance()->getCurSceneType() == SceneType::Game)
+        return current->getHeroNumber();
     return charNum;
 }
 
 void StageMgr::replaceHero() {
     useReplacementHero = true;
-    // Placing the replacement at (x of the first hero, design height + 10) joins here with the
-    // run world's Hero class; until then no replacement hero is ever registered.
+    if (replacementHero == nullptr)
+        return;
+    // It drops in from just above the top of the screen, where the first hero runs.
+    const float x = hero != nullptr ? hero->getHeroLayer()->getPositionX()
+                                    : replacementHero->getHeroLayer()->getPositionX();
+    replacementHero->getHeroLayer()->setPosition(x, GameCommon::getInstance()->designSize.height + 10.f);
 }
 
 void StageMgr::addMovePixel(float pixels, bool countForFever) {
@@ -117,8 +133,8 @@ float StageMgr::getMeterForFeverGameVersion() const {
 void StageMgr::addLifeBy(float rate) {
     if (isRunOver || isHeroDead)
         return;
-    // Fever (power 38) also freezes life; that test joins here with the PowerMgr class. Until then
-    // no power manager exists in a run.
+    if (powerMgr != nullptr && powerMgr->isPowerOn(kFeverPower))
+        return;
     float changed = life + static_cast<float>(InfoTable::getInstance()->getCurDefaultLife()) * rate;
     if (changed > maxLife)
         changed = maxLife;

@@ -3,6 +3,8 @@
 // result screen reads it. Distances are in pixels (4 to the meter), life in gauge units; owns no pointer.
 #pragma once
 
+#include "World/HeroInterface.h"
+
 #include "engine/Types.h"
 
 #include <array>
@@ -31,7 +33,10 @@ public:
     // Registers the run's power manager and fills the life gauge for the running character.
     void setPowerMgr(PowerMgr* manager);
 
-    Hero* getCurHero() const { return useReplacementHero ? replacementHero : hero; }
+    // The running hero (the replacement once it has taken over); none when no Hero runs.
+    Hero* getCurHero() const;
+    // The same through what the run world asks of it; stand-ins in tests are found here too.
+    HeroInterface* getCurHeroInterface() const { return useReplacementHero ? replacementHero : hero; }
     // The character whose balance values apply now.
     int getCurHeroNum() const;
     // The replacement hero takes over; it drops in from just above the screen.
@@ -75,8 +80,8 @@ public:
     bool doubleExp = false;
     float bridgeDir = -1.0f;
     float feverBridgeWidth = 0;                    // pixels
-    Hero* hero = nullptr;                          // not owned
-    Hero* replacementHero = nullptr;               // not owned
+    HeroInterface* hero = nullptr;                 // not owned: the run's Hero
+    HeroInterface* replacementHero = nullptr;      // not owned
     Pet* pet = nullptr;                            // not owned
     PowerMgr* powerMgr = nullptr;                  // not owned
     SpriteMgr* effectPool = nullptr;               // not owned

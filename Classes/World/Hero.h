@@ -5,6 +5,7 @@
 #pragma once
 
 #include "World/GameCharacter.h"
+#include "World/HeroInterface.h"
 
 #include "engine/Types.h"
 
@@ -16,7 +17,7 @@ class BridgeMgr;
 class GameBgMgr;
 class JSprite;
 
-class Hero : public GameCharacter {
+class Hero : public GameCharacter, public HeroInterface {
 public:
     // Animation states, in the order they are added.
     static constexpr int kStateRun = 0;
@@ -59,12 +60,12 @@ public:
     void checkPowerMgr(float dtSeconds);
 
     // A hit; `amount` is negative, in units of the default life (-0.1 walls, -0.3 monsters).
-    void reduceLifeBy(float amount);
+    void reduceLifeBy(float amount) override;
 
     void setNeuroLamp(int lamp);
     int getNeuroLamp() const { return neuroLamp; }
     // Where magnetised items fly to, in the hero's parent space.
-    engine::Vec2 getMagnetPos() const;
+    engine::Vec2 getMagnetPos() const override;
     // The height the pet follows.
     float getPetPosY() const;
     // Throws one plus mark of a life gain.
@@ -81,7 +82,10 @@ public:
     bool isStuck() const { return stuck; }
     bool isVulnerable() const { return vulnerable; }
     bool isGiant() const { return giant; }
-    int getHeroNumber() const { return heroNumber; }
+    int getHeroNumber() const override { return heroNumber; }
+    JLayer* getHeroLayer() override { return this; }
+    void setVy(float pointsPerSecond) override { vy = pointsPerSecond; }
+    Hero* asHero() override { return this; }
     float getLandY() const { return landY; }
     float getHomeX() const { return homeX; }
     engine::Size getContactSize() const { return contactSize; }

@@ -1,4 +1,5 @@
 #include "Classes/Progress/ProgressTestFixture.h"
+#include "Classes/World/StandInHero.h"
 
 #include <array>
 
@@ -194,26 +195,34 @@ TEST_F(StageMgrTest, StartStageResetsTheRunAndKeepsTheChoices) {
 }
 
 TEST_F(StageMgrTest, ReplacementBecomesTheCurrentHero) {
-    // Only the identity of the pointers matters here; nothing is dereferenced.
-    alignas(8) char first[8];
-    alignas(8) char second[8];
-    Hero* firstHero = reinterpret_cast<Hero*>(first);
-    Hero* secondHero = reinterpret_cast<Hero*>(second);
+    StandInHero firstHero(0);
+    StandInHero secondHero(2);
+    firstHero.layer->setPosition(70.f, 120.f);
+    GameCommon::getInstance()->setDesignSize(engine::Size(480.f, 320.f));
     StageMgr* run = stage();
     run->startStage();
-    run->hero = firstHero;
-    run->replacementHero = secondHero;
-    EXPECT_EQ(run->getCurHero(), firstHero);
+    run->hero = &firstHero;
+    run->replacementHero = &secondHero;
+    EXPECT_EQ(run->getCurHeroInterface(), &firstHero);
+    // A stand-in is no Hero.
+    EXPECT_EQ(run->getCurHero(), nullptr);
     run->replaceHero();
     EXPECT_TRUE(run->useReplacementHero);
-    EXPECT_EQ(run->getCurHero(), secondHero);
-    // Outside the run scene the chosen character answers, stale pointers or not.
-    GameCommon::getInstance()->setCurSceneType(SceneType::Power);
+    EXPECT_EQ(run->getCurHeroInterface(), &secondHero);
+    // It drops in from just above the screen, where the first hero runs.
+    EXPECT_FLOAT_EQ(secondHero.layer->getPositionX(), 70.f);
+    EXPECT_FLOAT_EQ(secondHero.layer->getPositionY(), 330.f);
+    // In the run the running hero's character answers; outside it the chosen one, stale pointers or not.
     run->charNum = 1;
+    GameCommon::getInstance()->setCurSceneType(SceneType::Game);
+    EXPECT_EQ(run->getCurHeroNum(), 2);
+    GameCommon::getInstance()->setCurSceneType(SceneType::Power);
     EXPECT_EQ(run->getCurHeroNum(), 1);
     run->releaseStage();
     EXPECT_EQ(run->hero, nullptr);
-    EXPECT_EQ(run->getCurHero(), nullptr);
+    EXPECT_EQ(run->getCurHeroInterface(), nullptr);
+    GameCommon::getInstance()->setCurSceneType(SceneType::Game);
+    EXPECT_EQ(run->getCurHeroNum(), 1);
 }
 
 TEST_F(StageMgrTest, PetArmsOutsideTheFourReadNone) {

@@ -1,0 +1,438 @@
+#include "Run/PowerMgr.h"
+
+#include "App/GameSoundMgr.h"
+#include "Progress/InfoMgr.h"
+#include "Progress/InfoTable.h"
+#include "Run/StageMgr.h"
+#include "World/HeroInterface.h"
+#include "World/SpriteMgr.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Log.h"
+#include "engine/Selectors.h"
+
+using namespace engine;
+
+namespace {
+
+// Power flags the packs turn on and off.
+constexpr int kLifeGain = 0;
+constexpr int kReplacementOffer = 1;
+constexpr int kReplaceHero = 2;
+constexpr int kRebornOffer = 4;
+constexpr int kDashOver = 8;
+constexpr int kCloudsOn = 9;
+constexpr int kCloudsEnding = 10;
+constexpr int kStarEnding = 11;
+constexpr int kCloudsOff = 13;
+constexpr int kShieldOn = 14;
+constexpr int kShieldOff = 15;
+constexpr int kDashBegins = 16;
+constexpr int kHideSpecialItems = 18;
+constexpr int kPetActs = 19;
+constexpr int kPetActionOver = 20;
+constexpr int kTranslucentOn = 21;
+constexpr int kBlinkWarning = 22;
+constexpr int kTranslucentOff = 23;
+constexpr int kReenter = 24;
+constexpr int kGrow = 25;
+constexpr int kShrink = 26;
+constexpr int kCloudFloors = 28;
+constexpr int kMagnet = 29;
+constexpr int kInvincible = 31;
+constexpr int kBreakMonsters = 32;
+constexpr int kPetArms = 33;
+constexpr int kDashRunning = 34;
+constexpr int kGracePeriod = 36;
+
+// Looping sounds of the packs.
+constexpr int kStarSound = 24;
+constexpr int kMagnetSound = 26;
+constexpr int kDashSound = 27;
+
+// Effect pictures of the pool that sit on the hero.
+constexpr int kStarEffect = 2;
+constexpr int kMagnetEffect = 4;
+
+// Characteristic kinds whose durations the item packs last.
+constexpr int kCloudKind = 2;
+constexpr int kMagnetKind = 3;
+constexpr int kDashKind = 4;
+constexpr int kShieldKind = 5;
+constexpr int kStarKind = 6;
+
+// Pre-run items.
+constexpr int kStartInvincibleItem = 0;
+constexpr int kRebornItem = 1;
+constexpr int kExtraLifeItem = 2;
+constexpr int kDoubleCoinItem = 3;
+constexpr int kDoubleExpItem = 4;
+constexpr int kReplacementItem = 5;
+constexpr int kStartDashItem = 6;
+// Pre-run item i starts pack i + this.
+constexpr int kFirstItemPack = 6;
+
+// Gauge units the extra-life item adds.
+constexpr int kExtraLifeUnits = 50;
+// The warnings come this long before a pack ends.
+constexpr float kWarningSeconds = 2.0f;
+constexpr float kContinuationSeconds = 3.0f;
+
+bool isKnownPack(int pack) {
+    return (pack >= 0 && pack <= 15) || (pack >= 20 && pack <= 22);
+}
+
+GameSoundMgr* sound() {
+    return GameSoundMgr::getInstance();
+}
+
+HeroInterface* currentHero() {
+    return StageMgr::getInstance()->getCurHeroInterface();
+}
+
+float durationOf(int kind) {
+    return InfoTable::getInstance()->getCurDuration(kind);
+}
+
+float itemDuration(int item) {
+    return static_cast<float>(InfoTable::getInstance()->getDurationOfPurchasedItem(item));
+}
+
+} // namespace
+
+PowerMgr* PowerMgr::Create() {
+    return makeAutoreleased<PowerMgr>();
+}
+
+bool PowerMgr::init() {
+    if (!JLayer::init())
+        return false;
+    powers.fill(false);
+    status = kStatusNone;
+    packValue = 0.f;
+    InfoTable* table = InfoTable::getInstance();
+    table->setBonusLife(0);
+    StageMgr* stage = StageMgr::getInstance();
+    // The extra life is used as soon as the run loads, whatever the player then chooses.
+    if (stage->purchasedItems[kExtraLifeItem]) {
+        consumeItem(kExtraLifeItem);
+        table->setBonusLife(kExtraLifeUnits);
+        stage->purchasedItems[kExtraLifeItem] = false;
+    }
+    cloudTimer = 0.f;
+    magnetTimer = 0.f;
+    schedule(&PowerMgr::tick, kTickSeconds);
+    return true;
+}
+
+PowerMgr::~PowerMgr() {
+    StageMgr* stage = StageMgr::getInstance();
+    if (stage->powerMgr == this)
+        stage->powerMgr = nullptr;
+}
+
+void PowerMgr::setPowerOn(int power) {
+    if (isPowerNumber(power))
+        powers[power] = true;
+}
+
+void PowerMgr::setPowerOff(int power) {
+    if (!isPowerNumber(power))
+        return;
+    powers[power] = false;
+    // Monsters stop breaking when the dash or the star ends: its looping sound goes with it.
+    if (power == kBreakMonsters)
+        sound()->stopGameSound(powers[kDashRunning] ? kDashSound : kStarSound);
+}
+
+bool PowerMgr::peekPower(int power) const {
+    return isPowerNumber(power) && powers[power];
+}
+
+bool PowerMgr::isPowerOn(int power) {
+    if (!isPowerNumber(power) || !powers[power])
+        return false;
+    if (power > lastEventPower)
+        return true;
+    powers[power] = false;
+    if (power == kLifeGain)
+        StageMgr::getInstance()->addLifeBy(packValue);
+    else if (power == kRebornOffer)
+        callPowerOff(7, itemDuration(kRebornItem));
+    return true;
+}
+
+void PowerMgr::setPowerPack(int pack, float value) {
+    if (!isKnownPack(pack))
+        return;
+    packValue = value;
+    if (pack >= 2 && pack <= 5)
+        status = kStatusItemPower;
+    else if (pack == 6 || pack == 12)
+        status = kStatusStartPower;
+    else if (pack == 20 || pack == 21)
+        status = kStatusContinuation;
+
+    StageMgr* stage = StageMgr::getInstance();
+    switch (pack) {
+    case 0:
+        setPowerOn(kLifeGain);
+        break;
+    case 1:
+        setPowerOn(kCloudFloors);
+        setPowerOn(kCloudsOn);
+        cloudTimer += durationOf(kCloudKind);
+        break;
+    case 2:
+        // A second magnet only lengthens the first: no second sound or effect.
+        if (magnetTimer <= 0.f) {
+            sound()->playGameSound(kMagnetSound, true);
+            setPowerOn(kHideSpecialItems);
+            setPowerOn(kMagnet);
+            if (stage->effectPool != nullptr && currentHero() != nullptr)
+                stage->effectPool->setAnimLayerPosOwner(kMagnetEffect, currentHero()->getHeroLayer());
+        }
+        magnetTimer += durationOf(kMagnetKind);
+        break;
+    case 3:
+        startDash();
+        callPowerOff(pack, durationOf(kDashKind));
+        break;
+    case 4:
+        setPowerOn(kHideSpecialItems);
+        setPowerOn(kInvincible);
+        setPowerOn(kShieldOn);
+        callPowerOff(pack, durationOf(kShieldKind));
+        break;
+    case 5: {
+        sound()->playGameSound(kStarSound, true);
+        setPowerOn(kHideSpecialItems);
+        setPowerOn(kBreakMonsters);
+        setPowerOn(kInvincible);
+        if (stage->effectPool != nullptr && currentHero() != nullptr)
+            stage->effectPool->setAnimLayerPosOwner(kStarEffect, currentHero()->getHeroLayer());
+        const float seconds = durationOf(kStarKind);
+        waitAndCallFunc(std::max(0.f, seconds - kWarningSeconds), kCodeStarWarning);
+        callPowerOff(pack, seconds);
+        break;
+    }
+    case 6: {
+        consumeItem(kStartInvincibleItem);
+        setPowerOn(kTranslucentOn);
+        setPowerOn(kInvincible);
+        const float seconds = itemDuration(kStartInvincibleItem);
+        waitAndCallFunc(std::max(0.f, seconds - kWarningSeconds), kCodeBlinkWarning);
+        callPowerOff(pack, seconds);
+        break;
+    }
+    case 7:
+        setPowerOn(kRebornOffer);
+        break;
+    case 9:
+        consumeItem(kDoubleCoinItem);
+        stage->doubleCoins = true;
+        break;
+    case 10:
+        consumeItem(kDoubleExpItem);
+        stage->doubleExp = true;
+        break;
+    case 11:
+        setPowerOn(kReplacementOffer);
+        break;
+    case 12:
+        consumeItem(kStartDashItem);
+        startDash();
+        callPowerOff(pack, itemDuration(kStartDashItem));
+        break;
+    case 14:
+        setPowerOn(kPetArms);
+        callPowerOff(pack, InfoTable::getInstance()->getCurPetDuration());
+        break;
+    case 15:
+        setPowerOn(kLifeGain);
+        callPowerOff(pack, 0.1f);
+        break;
+    case 20:
+    case 21:
+        consumeItem(pack == 20 ? kRebornItem : kReplacementItem);
+        setPowerOn(kTranslucentOn);
+        setPowerOn(kInvincible);
+        setPowerOn(kReenter);
+        if (pack == 21)
+            setPowerOn(kReplaceHero);
+        setPowerOn(kGracePeriod);
+        callPowerOff(pack, kContinuationSeconds);
+        break;
+    case 22:
+        setPowerOn(kGracePeriod);
+        setPowerOn(kInvincible);
+        setPowerOn(kTranslucentOn);
+        callPowerOff(pack, value);
+        break;
+    default: // 8 and 13: items 2 and 7 work elsewhere
+        break;
+    }
+}
+
+void PowerMgr::startDash() {
+    sound()->playGameSound(kDashSound, true);
+    setPowerOn(kHideSpecialItems);
+    setPowerOn(kBreakMonsters);
+    setPowerOn(kInvincible);
+    setPowerOn(kDashRunning);
+    setPowerOn(kGrow);
+    StageMgr* stage = StageMgr::getInstance();
+    savedSpeed = stage->curSpeed;
+    stage->curSpeed = stage->curSpeed * 1.5f;
+    setPowerOn(kMagnet);
+    setPowerOn(kDashBegins);
+}
+
+void PowerMgr::endDash() {
+    setPowerOn(kDashOver);
+    setPowerOff(kBreakMonsters); // while the dash still runs: stops the dash sound
+    setPowerOff(kInvincible);
+    setPowerOff(kDashRunning);
+    setPowerOn(kShrink);
+    if (HeroInterface* hero = currentHero())
+        hero->setVy(-10.f);
+    setPowerOff(kMagnet);
+    // The speed before the dash wins over any raise made during it.
+    StageMgr::getInstance()->curSpeed = savedSpeed;
+    unlinkHeroEffect();
+}
+
+void PowerMgr::unlinkHeroEffect() {
+    if (HeroInterface* hero = currentHero())
+        hero->getHeroLayer()->poolSpriteLinked = false;
+}
+
+void PowerMgr::consumeItem(int item) {
+    InfoMgr::getInstance()->addPurchasedItemCnt(item, -1);
+}
+
+void PowerMgr::callPowerOff(int pack, float seconds) {
+    runAction(Sequence::create(DelayTime::create(std::max(0.f, seconds)),
+                               CallFuncND::create(this, &PowerMgr::powerOff, codeToData(pack))));
+}
+
+void PowerMgr::powerOff(Node* node, void* packData) {
+    (void)node;
+    powerOff(dataToCode(packData));
+}
+
+void PowerMgr::powerOff(int pack) {
+    if (!isKnownPack(pack))
+        return;
+    switch (pack) {
+    case 3:
+        // The hero's death may have ended the dash already.
+        if (powers[kDashRunning])
+            endDash();
+        break;
+    case 12:
+        endDash();
+        break;
+    case 4:
+        setPowerOff(kInvincible);
+        setPowerOn(kShieldOff);
+        break;
+    case 5:
+        if (powers[kBreakMonsters]) {
+            setPowerOff(kBreakMonsters);
+            setPowerOff(kInvincible);
+            unlinkHeroEffect();
+        }
+        break;
+    case 6:
+        setPowerOn(kTranslucentOff);
+        setPowerOff(kInvincible);
+        break;
+    case 14:
+        setPowerOn(kPetActionOver);
+        setPowerOff(kPetArms);
+        return;
+    case 15:
+        setPowerOn(kPetActionOver);
+        return;
+    case 20:
+    case 21:
+        setPowerOff(kInvincible);
+        setPowerOff(kGracePeriod);
+        setPowerOn(kTranslucentOff);
+        break;
+    case 22:
+        setPowerOff(kGracePeriod);
+        setPowerOn(kTranslucentOff);
+        setPowerOff(kInvincible);
+        break;
+    default:
+        break;
+    }
+    status = kStatusNone;
+}
+
+void PowerMgr::functionCalled(Node* node, void* data) {
+    (void)node;
+    switch (dataToCode(data)) {
+    case kCodeBlinkWarning:
+        setPowerOn(kBlinkWarning);
+        break;
+    case kCodeCloudWarning:
+        setPowerOn(kCloudsEnding);
+        break;
+    case kCodeStarWarning:
+        setPowerOn(kStarEnding);
+        break;
+    default:
+        break;
+    }
+}
+
+void PowerMgr::checkPurchasedItem() {
+    StageMgr* stage = StageMgr::getInstance();
+    for (int item = 0; item < StageMgr::purchasableItemCount; ++item)
+        if (stage->purchasedItems[item])
+            setPowerPack(item + kFirstItemPack, -1.f);
+}
+
+void PowerMgr::eraseAllCharacterPowers() {
+    powerOff(4);
+    powerOff(2);
+    powerOff(5);
+    powerOff(3);
+}
+
+void PowerMgr::petActionStart() {
+    setPowerOn(kPetActs);
+}
+
+void PowerMgr::unpowerAll() {
+    powers.fill(false);
+}
+
+void PowerMgr::tick(float dtSeconds) {
+    // A timer that lands exactly on zero ends too; waiting for it to go below zero would leave the
+    // clouds (or the magnet) on for the rest of the run.
+    if (cloudTimer > 0.f) {
+        if (cloudTimer > kWarningSeconds && cloudTimer - dtSeconds <= kWarningSeconds)
+            setPowerOn(kCloudsEnding);
+        cloudTimer -= dtSeconds;
+        if (cloudTimer <= 0.f) {
+            cloudTimer = 0.f;
+            setPowerOff(kCloudFloors);
+            setPowerOn(kCloudsOff);
+        }
+    }
+    if (magnetTimer > 0.f) {
+        magnetTimer -= dtSeconds;
+        if (magnetTimer <= 0.f) {
+            magnetTimer = 0.f;
+            sound()->stopGameSound(kMagnetSound);
+            setPowerOff(kMagnet);
+            status = kStatusNone;
+            unlinkHeroEffect();
+        }
+    }
+}

@@ -1,0 +1,5 @@
+#include "World/FlowingLayer.h"
+
+FlowingLayer* FlowingLayer::create() {
+    return engine::makeAutoreleased<FlowingLayer>();
+}

@@ -1,0 +1,36 @@
+#include "World/GameObject.h"
+
+using namespace engine;
+
+void GameObject::Create(float x, float y, float w, float h) {
+    homePos = Vec2(x, y);
+    setPosition(homePos);
+    bodyWidth = w;
+    bodyHeight = h;
+}
+
+bool GameObject::gotHit() {
+    if (hit)
+        return false;
+    hit = true;
+    active = false;
+    poolSpriteLinked = false;
+    return true;
+}
+
+bool GameObject::refresh() {
+    active = true;
+    setPosition(homePos);
+    hit = false;
+    poolSprite = nullptr;
+    return true;
+}
+
+Rect GameObject::getBodyRect() const {
+    return Rect(getPositionX(), getPositionY(), bodyWidth, bodyHeight);
+}
+
+bool GameObject::isContact(const Rect& rect) const {
+    const Rect body = getBodyRect();
+    return body.size.width > 0.f && body.size.height > 0.f && rect.intersectsRect(body);
+}
