@@ -215,7 +215,9 @@ PoolAnimLayer* SpriteMgr::setAnimLayerPosOwner(int type, JLayer* owner) {
             continue;
         layer->setVisible(true);
         layer->readyPreloadAnim();
-        layer->replaceAnim(0, layer->loop, true, layer->playOnce, false, true, true, JAnimLayer::kKeepDelay);
+        layer->replaceAnim(0, layer->loop ? AnimLoop::Forever : AnimLoop::Once, AnimForce::Always,
+                           layer->playOnce ? AnimHide::WhenDone : AnimHide::Keep, AnimRemove::Keep,
+                           AnimSwitch::Now, AnimRestore::OriginalFrame, JAnimLayer::kKeepDelay);
         layer->setPosition(ownerPlace(*owner));
         layer->owner = owner;
         owner->poolSpriteLinked = true;
@@ -257,8 +259,10 @@ void SpriteMgr::tick(float dtSeconds) {
             layer->getCurState() == 0 && layer->getPositionX() < wakeUpX) {
             // Wakes up: state 1 once, then state 2 in a loop.
             layer->readyPreloadAnim();
-            layer->preloadAnim(1, false, false, true, false, -1, JAnimLayer::kKeepDelay, false);
-            layer->preloadAnim(2, true, false, true, false, -1, JAnimLayer::kKeepDelay, false);
+            layer->preloadAnim(1, AnimLoop::Once, AnimQueue::Append, AnimRestore::OriginalFrame,
+                               AnimHide::Keep, -1, JAnimLayer::kKeepDelay, AnimCall::Play);
+            layer->preloadAnim(2, AnimLoop::Forever, AnimQueue::Append, AnimRestore::OriginalFrame,
+                               AnimHide::Keep, -1, JAnimLayer::kKeepDelay, AnimCall::Play);
             layer->flushPreload();
         }
     }
