@@ -1,5 +1,7 @@
 #include "DesktopHost.h"
 
+#include "ButtonList.h"
+#include "ButtonList.h"
 #include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
@@ -243,6 +245,7 @@ void DesktopHost::Impl::launch() {
     const int w = options.windowWidthPixels, h = options.windowHeightPixels;
     if (options.seed)
         AppDelegate::setLaunchSeed(*options.seed);
+    registerButtonList();
     if (!options.demo) {
         registerGameRunFields();
         AppDelegate::nativeInit(w, h);

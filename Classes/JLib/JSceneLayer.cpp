@@ -25,6 +25,7 @@ class LoadingLayer : public JLayer {
 public:
     static LoadingLayer* create() { return makeAutoreleased<LoadingLayer>(); }
     bool ccTouchBegan(Touch*, Event*) override { return true; }
+    bool wouldClaimTouchAt(const Vec2&) const override { return true; }
 
 protected:
     LoadingLayer() = default;

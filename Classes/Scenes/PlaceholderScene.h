@@ -18,6 +18,7 @@ public:
 
     void registerWithTouchDispatcher() override;
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    bool wouldClaimTouchAt(const engine::Vec2&) const override { return !leaving; }
     void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void keyBackClicked() override;
 

@@ -149,6 +149,14 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
         put(frame, name, "");
 }
 
+std::string SpriteFrameCache::nameOfFrame(const SpriteFrame* frame) const {
+    if (frame)
+        for (const auto& [name, entry] : frames_)
+            if (entry.frame.get() == frame)
+                return name;
+    return std::string();
+}
+
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
     if (it != frames_.end())

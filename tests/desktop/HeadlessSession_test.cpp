@@ -81,6 +81,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 3}),
     [](const ::testing::TestParamInfo<TapScript>& info) { return info.param.name; });
 
+// A script finds what to tap in the dump's button list, without knowing the layout.
+TEST(HeadlessSession, TapsAtTheButtonsTheDumpListsReachThem) {
+    testsupport::TempDir dir;
+    auto first = headless::run(dir, {"at 0.3 dump " + dir.file("a.json"), "at 0.4 quit"}, "--demo");
+    ASSERT_EQ(first.exitStatus, 0) << first.output;
+    const json buttons = headless::readJson(dir.file("a.json"))["buttons"];
+    ASSERT_EQ(buttons.size(), 2u) << buttons;
+    for (const json& b : buttons) {
+        EXPECT_EQ(b["picture"], "demo_button.png") << b;
+        EXPECT_EQ(b["enabled"], true) << b;
+        EXPECT_EQ(b["reachable"], true) << b;
+    }
+    // TAP is the left one of the row.
+    const json& tap = buttons[0]["tapX"] < buttons[1]["tapX"] ? buttons[0] : buttons[1];
+    const std::string at =
+        std::to_string(tap["tapX"].get<double>()) + " " + std::to_string(tap["tapY"].get<double>());
+    auto second = headless::run(
+        dir, {"at 0.3 tap " + at, "at 0.5 tap " + at, "at 0.7 dump " + dir.file("b.json"), "at 0.8 quit"},
+        "--demo");
+    ASSERT_EQ(second.exitStatus, 0) << second.output;
+    EXPECT_EQ(headless::readJson(dir.file("b.json"))["demo"]["taps"], 2);
+}
+
 TEST(HeadlessSession, TapOutsideTheButtonChangesNothing) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 0.3 tap 20 300", "at 0.6 dump " + dir.file("d.json"), "at 0.7 quit"},
@@ -150,6 +173,7 @@ TEST(HeadlessSession, GameLaunchAsksTheHostAndDumpsTheStore) {
     EXPECT_EQ(d["host"]["adLoads"], 0) << d;
     EXPECT_TRUE(d["run"]["chapter"].is_number_integer()) << d;
     EXPECT_EQ(d["run"]["isRunOver"], false) << d;
+    EXPECT_TRUE(d["buttons"].is_array()) << d;
 }
 
 TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {

@@ -38,6 +38,7 @@ struct Recorder : Layer {
         else
             d.addStandardDelegate(this, priority);
     }
+    bool wouldClaimTouchAt(const Vec2&) const override { return claims; }
     bool ccTouchBegan(Touch* t, Event*) override {
         log->push_back(name + ".began");
         if (onBegan)
@@ -277,6 +278,51 @@ TEST_F(TouchTest, RepeatedDownForOneIdCancelsTheOldTouch) {
     log.clear();
     move(7, 1, 1); // unknown id
     EXPECT_TRUE(log.empty());
+}
+
+// The dispatcher's answer to "where would a touch-down stop" matches where a real one stops: the
+// last handler to hear the touch begin, when it swallows.
+struct ClaimerCase {
+    const char* name;
+    bool blockerClaims, blockerSwallows, topClaims, topSwallows;
+    const char* expected; // "" for none
+};
+
+class SwallowingClaimer : public TouchTest, public ::testing::WithParamInterface<ClaimerCase> {};
+
+TEST_P(SwallowingClaimer, IsWhereARealTouchStops) {
+    const ClaimerCase& c = GetParam();
+    Recorder* blocker = add("blocker", -10, c.blockerSwallows);
+    blocker->claims = c.blockerClaims;
+    add("bottom", 0, true, 1); // claims every touch
+    Recorder* top = add("top", 0, c.topSwallows, 2);
+    top->claims = c.topClaims;
+
+    TouchDelegate* claimer = director().getTouchDispatcher().swallowingClaimerAt(Vec2(5.f, 5.f));
+    EXPECT_EQ(claimer ? static_cast<Recorder*>(claimer)->name : std::string(), c.expected);
+    EXPECT_TRUE(log.empty()) << "asking delivers nothing";
+
+    down(1, 5, 5);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), std::string(c.expected) + ".began") << "the real touch stops there too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TouchTest, SwallowingClaimer,
+    ::testing::Values(ClaimerCase{"BlockerSwallowsFirst", true, true, true, true, "blocker"},
+                      ClaimerCase{"ClaimingWithoutSwallowingPassesOn", true, false, true, true, "top"},
+                      ClaimerCase{"SwallowingWithoutClaimingPassesOn", false, true, true, true, "top"},
+                      ClaimerCase{"TopmostOfEqualPriorityBeforeTheOneBelow", false, false, true, true, "top"},
+                      ClaimerCase{"DownToTheBottom", false, true, false, true, "bottom"},
+                      ClaimerCase{"TopClaimsButLetsThrough", false, false, true, false, "bottom"}),
+    [](const ::testing::TestParamInfo<ClaimerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TouchTest, NoClaimerWhileEventsAreOff) {
+    add("blocker", 0, true);
+    director().getTouchDispatcher().setDispatchEvents(false);
+    EXPECT_EQ(director().getTouchDispatcher().swallowingClaimerAt(Vec2(5.f, 5.f)), nullptr);
+    director().getTouchDispatcher().setDispatchEvents(true);
+    EXPECT_NE(director().getTouchDispatcher().swallowingClaimerAt(Vec2(5.f, 5.f)), nullptr);
 }
 
 } // namespace

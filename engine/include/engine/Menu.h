@@ -42,6 +42,8 @@ public:
 
     void registerWithTouchDispatcher() override;
     bool ccTouchBegan(Touch* touch, Event* event) override;
+    // A touch-down there would find an item (a finger already tracked aside).
+    bool wouldClaimTouchAt(const Vec2& pointPoints) const override;
     void ccTouchMoved(Touch* touch, Event* event) override;
     void ccTouchEnded(Touch* touch, Event* event) override;
     void ccTouchCancelled(Touch* touch, Event* event) override;

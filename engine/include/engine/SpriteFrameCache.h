@@ -39,6 +39,9 @@ public:
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     SpriteFrame* getSpriteFrameByName(const std::string& name) const { return spriteFrameByName(name); }
     bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
+    // The name `frame` is stored under ("" when it is not in the cache); a look through every frame,
+    // for tools and the state dump, not for the frame loop.
+    std::string nameOfFrame(const SpriteFrame* frame) const;
     size_t getSpriteFrameCount() const { return frames_.size(); }
     bool isPlistLoaded(const std::string& plistPath) const { return loadedLists_.count(plistPath) != 0; }
 

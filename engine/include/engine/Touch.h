@@ -63,6 +63,10 @@ public:
     virtual void ccTouchesMoved(const TouchSet& touches, Event* event) {}
     virtual void ccTouchesEnded(const TouchSet& touches, Event* event) {}
     virtual void ccTouchesCancelled(const TouchSet& touches, Event* event) {}
+    // Whether ccTouchBegan would claim a touch at `pointPoints` (design points, y up) now, answered
+    // without acting on it: the desktop's state dump asks it to tell which buttons a tap would reach.
+    // A targeted handler that claims touches answers it; the default claims nothing.
+    virtual bool wouldClaimTouchAt(const Vec2& pointPoints) const { return false; }
     // The node this handler belongs to, used to give topmost nodes the touch first among handlers
     // of equal priority. Null: ordered after node handlers of that priority, by registration.
     virtual Node* getTouchDelegateNode() { return nullptr; }

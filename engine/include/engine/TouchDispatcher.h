@@ -46,6 +46,11 @@ public:
     // This is how a paging layer takes a touch away from the buttons under it (then re-claims it).
     void touchesCancelled(const TouchSet& touches);
 
+    // The targeted handler a touch-down at `pointPoints` would stop at: the first, in dispatch order,
+    // that swallows and would claim it (TouchDelegate::wouldClaimTouchAt). Null when none would, or
+    // while events are off. Asks without delivering anything.
+    TouchDelegate* swallowingClaimerAt(const Vec2& pointPoints) const;
+
     // Makes `delegate` (a targeted handler) the claimer of `touch`, as if it had claimed it in
     // ccTouchBegan. Returns false, changing nothing, when it already had claimed it.
     bool claimTouch(TouchDelegate* delegate, Touch* touch);

@@ -51,6 +51,10 @@ MenuItem* Menu::itemForTouch(const Vec2& worldPoint) const {
     return nullptr;
 }
 
+bool Menu::wouldClaimTouchAt(const Vec2& pointPoints) const {
+    return enabled_ && isRunning() && isVisibleInTree() && itemForTouch(pointPoints);
+}
+
 bool Menu::ccTouchBegan(Touch* touch, Event*) {
     if (trackedTouch_ && !Director::getInstance().getTouchDispatcher().hasClaimed(this, trackedTouch_)) {
         // Touches were switched off (or the claim dropped) while a finger was down.

@@ -205,6 +205,17 @@ void TouchDispatcher::orderStandard(std::vector<Handler*>& out) const {
     });
 }
 
+TouchDelegate* TouchDispatcher::swallowingClaimerAt(const Vec2& pointPoints) const {
+    if (!enabled_)
+        return nullptr;
+    std::vector<Handler*> order;
+    orderTargeted(order);
+    for (const Handler* h : order)
+        if (h->swallows && h->delegate->wouldClaimTouchAt(pointPoints))
+            return h->delegate;
+    return nullptr;
+}
+
 void TouchDispatcher::touchesBegan(const TouchSet& touches) {
     dispatch(touches, Phase::Began);
 }
