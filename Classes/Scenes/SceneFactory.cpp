@@ -1,6 +1,7 @@
 #include "Scenes/SceneFactory.h"
 
 #include "App/GameCommon.h"
+#include "Scenes/ChapterScene.h"
 #include "Scenes/MainScene.h"
 #include "Scenes/PlaceholderScene.h"
 
@@ -17,6 +18,8 @@ SceneBuilder builderFor(int sceneType) {
     switch (sceneType) {
     case SceneType::Main:
         return &MainScene::scene;
+    case SceneType::Chapter:
+        return &ChapterScene::scene;
     default:
         return nullptr;
     }
