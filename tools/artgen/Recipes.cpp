@@ -99,6 +99,7 @@ const std::map<std::string, RecipeInfo>& recipeTable() {
         registerMonsterRecipes(t);
         registerItemRecipes(t);
         registerWorldRecipes(t);
+        registerTileRecipes(t);
         return t;
     }();
     return table;

@@ -62,6 +62,7 @@ void registerPetRecipes(std::map<std::string, RecipeInfo>& table);
 void registerMonsterRecipes(std::map<std::string, RecipeInfo>& table);
 void registerItemRecipes(std::map<std::string, RecipeInfo>& table);
 void registerWorldRecipes(std::map<std::string, RecipeInfo>& table);
+void registerTileRecipes(std::map<std::string, RecipeInfo>& table);
 
 // Draws `e` onto `canvas`; false with a message for an unknown recipe or a missing caption.
 bool drawEntry(Canvas& canvas, const ManifestEntry& e, const Captions& captions, std::string& error);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iomanip>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -110,6 +111,97 @@ void printTileset(const engine::TmxTileset& ts, const std::string& root, std::os
     }
 }
 
+// What the run world will build from a segment map: blocks from "BlockLayer", then per variant the
+// monsters, special items and coins of its "MopLayer%d", "SPItemLayer%d" and "ItemLayer%d"; and,
+// for a bridge list map, what each position runs and allows.
+std::string tileType(const engine::TmxMap& map, uint32_t gid) {
+    return map.getPropertiesForGid(gid).get("TileType").asString();
+}
+
+std::string countsByNumber(const std::map<int, int>& counts) {
+    std::string s;
+    for (const auto& [number, count] : counts)
+        s += (s.empty() ? "" : ", ") + std::to_string(number) + " x" + std::to_string(count);
+    return s.empty() ? "none" : s;
+}
+
+void printSegmentSummary(const engine::TmxMap& map, std::ostream& out) {
+    const engine::TmxLayer* blocks = map.getLayer("BlockLayer");
+    if (!blocks)
+        return;
+    int solid = 0, landable = 0, cloudPictures = 0, walkableClouds = 0;
+    for (uint32_t gid : blocks->gids) {
+        if (gid && tileType(map, gid) == "RigidBlock") {
+            ++solid;
+            landable += map.getPropertiesForGid(gid).get("RebornLandable").asString() == "1";
+        }
+    }
+    out << "  segment: " << solid << " blocks (" << landable << " reborn-landable)\n";
+    for (int v = 0; v < 3; ++v) {
+        std::map<int, int> monsters, items, coins;
+        int coinTotal = 0, ignored = 0;
+        const engine::TmxLayer* mop = map.getLayer("MopLayer" + std::to_string(v));
+        const engine::TmxLayer* sp = map.getLayer("SPItemLayer" + std::to_string(v));
+        const engine::TmxLayer* coin = map.getLayer("ItemLayer" + std::to_string(v));
+        if (!mop && !sp && !coin)
+            continue;
+        for (const engine::TmxLayer* layer : {mop, sp, coin}) {
+            if (!layer)
+                continue;
+            for (uint32_t gid : layer->gids) {
+                if (!gid)
+                    continue;
+                const engine::Value& props = map.getPropertiesForGid(gid);
+                const std::string type = props.get("TileType").asString();
+                if (layer == mop && type == "Mop") {
+                    ++monsters[props.get("MopType").asInt()];
+                } else if (layer == sp && type == "SPItem") {
+                    ++items[props.get("ItemType").asInt()];
+                } else if (layer == sp && type == "SPSubItem" && props.get("ItemType").asInt() == 2) {
+                    ++cloudPictures;
+                    walkableClouds += props.get("SubInfo").asInt() == 2;
+                } else if (layer == coin && type == "ItemCoin") {
+                    const int value = props.get("CoinType").asInt();
+                    ++coins[value];
+                    coinTotal += value;
+                } else {
+                    ++ignored;
+                }
+            }
+        }
+        int coinCount = 0;
+        for (const auto& c : coins)
+            coinCount += c.second;
+        out << "    variant " << v << ": monsters by type " << countsByNumber(monsters)
+            << "; special items by type " << countsByNumber(items) << "; " << coinCount << " coins worth "
+            << coinTotal << " (by value " << countsByNumber(coins) << ")";
+        if (ignored)
+            out << "; " << ignored << " tiles the run world ignores";
+        out << "\n";
+    }
+    if (cloudPictures)
+        out << "    clouds: " << cloudPictures << " pictures, " << walkableClouds << " walkable\n";
+}
+
+void printListSummary(const engine::TmxMap& map, std::ostream& out) {
+    const engine::TmxLayer* bridges = map.getLayer("BridgeLayer");
+    if (!bridges)
+        return;
+    const engine::TmxLayer* itemOn = map.getLayer("ItemOn");
+    const engine::TmxLayer* mopOn = map.getLayer("MopOn");
+    out << "  bridge list: " << bridges->widthTiles << " positions" << (itemOn ? "" : ", no \"ItemOn\" layer")
+        << (mopOn ? "" : ", no \"MopOn\" layer") << "\n";
+    for (int c = 0; c < bridges->widthTiles; ++c) {
+        out << "    " << c << ": " << tileType(map, bridges->gidAt(c, 0));
+        if (itemOn && tileType(map, itemOn->gidAt(c, 0)) == "SPItem")
+            out << ", special items of type "
+                << map.getPropertiesForGid(itemOn->gidAt(c, 0)).get("ItemType").asInt();
+        if (mopOn && tileType(map, mopOn->gidAt(c, 0)) == "Mop")
+            out << ", monsters";
+        out << "\n";
+    }
+}
+
 bool describeMap(const std::string& path, const std::string& rootDir, std::ostream& out, std::string& error) {
     std::string root, rel;
     if (!locate(path, rootDir, root, rel, error))
@@ -142,6 +234,8 @@ bool describeMap(const std::string& path, const std::string& rootDir, std::ostre
     if (map.getSkippedObjectGroups() || map.getSkippedImageLayers())
         out << "  skipped: " << map.getSkippedObjectGroups() << " object groups, "
             << map.getSkippedImageLayers() << " image layers\n";
+    printSegmentSummary(map, out);
+    printListSummary(map, out);
     return true;
 }
 
