@@ -330,6 +330,10 @@ void DesktopHost::Impl::frame(double dt) {
     playDueCommands();
     if (window)
         window->swapBuffers();
+    // Nothing shows a headless frame, so nothing would make the driver draw it: wait for it here,
+    // which keeps memory flat and makes the session's frames/s count the drawing too.
+    if (options.headless && gles2)
+        gles2->waitForDrawing();
 }
 
 void DesktopHost::Impl::playDueCommands() {

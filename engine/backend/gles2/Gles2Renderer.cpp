@@ -401,6 +401,11 @@ void Gles2Renderer::doEndFrame() {
         logOnce("gles2-frame-error", "renderer: GL error %u during a frame", error);
 }
 
+void Gles2Renderer::waitForDrawing() {
+    if (ready_)
+        glFinish();
+}
+
 bool Gles2Renderer::readPixels(std::vector<uint8_t>& rgba, int& widthPixels, int& heightPixels) {
     const FrameSetup& s = getFrameSetup();
     widthPixels = s.windowWidthPixels;

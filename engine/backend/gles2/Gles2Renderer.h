@@ -29,6 +29,12 @@ public:
     // about to destroy its context on purpose calls this first).
     void releaseGlObjects();
 
+    // Waits until the GPU (or the software rasteriser) has drawn everything handed to it. A surface
+    // that is never shown (headless: an offscreen pbuffer, whose swap is a no-op) paces nothing, so
+    // without this the driver queues frame after frame in memory and the host's clock would count
+    // only the queuing.
+    void waitForDrawing();
+
     // Textures uploaded so far (counted again after a context recreation).
     size_t getUploadCount() const { return uploads_; }
     // The GL_RENDERER string of the context, for the log.
