@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "RunOptions.h"
+
 #include "engine/Language.h"
 
 #include <cerrno>
@@ -64,7 +66,11 @@ std::string usageText() {
            "  --store accept|decline  answer of the stand-in store\n"
            "  --headless         no window; render offscreen at a fixed 1/60 s step\n"
            "  --demo             the engine demo scene instead of the game\n"
-           "  --demo-page NAME   one page of the demo (sprites, ...)\n";
+           "  --demo-page NAME   one page of the demo (sprites, ...)\n"
+           "  --start-run C[,H[,P]]  enter a run of chapter C (character H, pet P) at launch\n"
+           "  --autoplay         the autoplay controller plays the run\n"
+           "  --renderer gl|null simulate without drawing with null (headless, no screenshots)\n"
+           "  keys in a run: Space or Up jump, Down or Shift slide, P pause, Escape back\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, std::string& error) {
@@ -136,6 +142,24 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
         } else if (arg == "--script") {
             if (!value(out.scriptPath))
                 return false;
+        } else if (arg == "--start-run") {
+            StartRun run;
+            if (!value(out.startRun))
+                return false;
+            if (!parseStartRun(out.startRun, run, error))
+                return false;
+        } else if (arg == "--autoplay") {
+            out.autoplay = true;
+        } else if (arg == "--renderer") {
+            if (!value(v))
+                return false;
+            if (v != "gl" && v != "null") {
+                error = "--renderer wants gl or null, got '" + v + "'";
+                return false;
+            }
+            out.nullRenderer = v == "null";
+            if (out.nullRenderer)
+                out.headless = true;
         } else if (arg == "--store") {
             if (!value(v))
                 return false;

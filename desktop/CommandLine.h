@@ -26,6 +26,9 @@ struct DesktopOptions {
     bool demo = false;                // the engine demo scene instead of the game
     std::string demoPage = "sprites"; // which demo page (--demo-page NAME implies --demo)
     bool help = false;
+    std::string startRun;      // "CHAPTER[,CHARACTER[,PET]]": enter a run at launch (checked by the parser)
+    bool autoplay = false;     // the autoplay controller plays the run
+    bool nullRenderer = false; // --renderer null: simulate without drawing (no window, no screenshots)
 };
 
 // Parses argv. False with `error` set on an unknown option or a bad value.

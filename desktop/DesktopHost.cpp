@@ -6,6 +6,7 @@
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
 #include "RunFields.h"
+#include "RunOptions.h"
 #include "StateDump.h"
 
 #include "App/AppDelegate.h"
@@ -77,6 +78,21 @@ bool writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(f.flush());
 }
 
+RunKey runKeyOf(engine::WindowEvent::PlayKey key) {
+    using K = engine::WindowEvent::PlayKey;
+    switch (key) {
+    case K::Space:
+    case K::Up:
+        return RunKey::Jump;
+    case K::Down:
+    case K::Shift:
+        return RunKey::Slide;
+    case K::P:
+        break;
+    }
+    return RunKey::Pause;
+}
+
 } // namespace
 
 struct DesktopHost::Impl {
@@ -89,6 +105,7 @@ struct DesktopHost::Impl {
     engine::FolderLock saveLock; // held for the whole session: one game per save folder
     std::unique_ptr<DesktopOverlay> overlay;
     ScriptPlayer script;
+    std::unique_ptr<RunDriver> runDriver;
     bool demoMode = false;
     bool inBackground = false;
     bool quit = false;
@@ -206,20 +223,22 @@ bool DesktopHost::Impl::lockSaveFolder() {
 }
 
 bool DesktopHost::Impl::openSurface() {
-    engine::SdlWindow::Options wo;
-    wo.widthPixels = options.windowWidthPixels;
-    wo.heightPixels = options.windowHeightPixels;
-    wo.headless = options.headless;
-    std::string error;
-    window = engine::SdlWindow::create(wo, error);
-    if (window) {
-        auto gl = std::make_unique<engine::Gles2Renderer>();
-        if (gl->init(error)) {
-            engine::log("renderer: %s", gl->describeContext().c_str());
-            gles2 = gl.get();
-            renderer = std::move(gl);
-        } else {
-            window.reset();
+    std::string error = "--renderer null";
+    if (!options.nullRenderer) {
+        engine::SdlWindow::Options wo;
+        wo.widthPixels = options.windowWidthPixels;
+        wo.heightPixels = options.windowHeightPixels;
+        wo.headless = options.headless;
+        window = engine::SdlWindow::create(wo, error);
+        if (window) {
+            auto gl = std::make_unique<engine::Gles2Renderer>();
+            if (gl->init(error)) {
+                engine::log("renderer: %s", gl->describeContext().c_str());
+                gles2 = gl.get();
+                renderer = std::move(gl);
+            } else {
+                window.reset();
+            }
         }
     }
     if (!renderer) {
@@ -248,9 +267,16 @@ void DesktopHost::Impl::launch() {
     registerButtonList();
     if (!options.demo) {
         registerGameRunFields();
+        registerRunSceneFields();
+        runDriver = std::make_unique<RunDriver>(options.autoplay);
         AppDelegate::nativeInit(w, h);
-        if (director.getRunningScene())
+        if (director.getRunningScene()) {
+            StartRun choice;
+            std::string error;
+            if (!options.startRun.empty() && parseStartRun(options.startRun, choice, error))
+                enterRun(choice);
             return;
+        }
         engine::log("desktop: the game started no scene; showing the engine demo");
     }
     demoMode = true;
@@ -321,6 +347,8 @@ void DesktopHost::Impl::frame(double dt) {
     handleWindowEvents();
     engine::Director& director = engine::Director::getInstance();
     finishPendingTap();
+    if (runDriver)
+        runDriver->beforeStep();
     director.step(static_cast<float>(dt));
     hostSeconds += dt;
     ++frames;
@@ -476,6 +504,10 @@ void DesktopHost::Impl::handleWindowEvents() {
             enterForeground();
             break;
         case T::Resized:
+            break;
+        case T::Key:
+            if (runDriver)
+                runDriver->key(runKeyOf(e.key), e.pressed);
             break;
         }
     }

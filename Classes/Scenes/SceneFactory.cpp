@@ -1,6 +1,7 @@
 #include "Scenes/SceneFactory.h"
 
 #include "App/GameCommon.h"
+#include "Run/GameScene.h"
 #include "Scenes/ChapterScene.h"
 #include "Scenes/MainScene.h"
 #include "Scenes/PlaceholderScene.h"
@@ -20,6 +21,8 @@ SceneBuilder builderFor(int sceneType) {
         return &MainScene::scene;
     case SceneType::Chapter:
         return &ChapterScene::scene;
+    case SceneType::Game:
+        return &GameScene::scene;
     default:
         return nullptr;
     }

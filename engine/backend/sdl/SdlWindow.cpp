@@ -109,6 +109,34 @@ double SdlWindow::nowSeconds() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+namespace {
+
+bool playKeyOf(SDL_Keycode code, WindowEvent::PlayKey& out) {
+    using K = WindowEvent::PlayKey;
+    switch (code) {
+    case SDLK_SPACE:
+        out = K::Space;
+        return true;
+    case SDLK_UP:
+        out = K::Up;
+        return true;
+    case SDLK_DOWN:
+        out = K::Down;
+        return true;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        out = K::Shift;
+        return true;
+    case SDLK_p:
+        out = K::P;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool SdlWindow::pollEvent(WindowEvent& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -143,9 +171,21 @@ bool SdlWindow::pollEvent(WindowEvent& out) {
             out.xPixels = e.tfinger.x * static_cast<float>(getDrawableWidthPixels());
             out.yPixels = e.tfinger.y * static_cast<float>(getDrawableHeightPixels());
             return true;
+        case SDL_KEYUP:
+            if (playKeyOf(e.key.keysym.sym, out.key)) {
+                out.type = WindowEvent::Type::Key;
+                out.pressed = false;
+                return true;
+            }
+            continue;
         case SDL_KEYDOWN:
             if (e.key.repeat)
                 continue;
+            if (playKeyOf(e.key.keysym.sym, out.key)) {
+                out.type = WindowEvent::Type::Key;
+                out.pressed = true;
+                return true;
+            }
             switch (e.key.keysym.sym) {
             case SDLK_ESCAPE:
             case SDLK_BACKSPACE:

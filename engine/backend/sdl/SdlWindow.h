@@ -23,13 +23,18 @@ struct WindowEvent {
         Resized, // width/height hold the new drawable size in pixels
         KeyYes,  // Y or Enter: answers a confirm overlay
         KeyNo,   // N: answers a confirm overlay
+        Key,     // one of the play keys went down or up (`key`, `pressed`)
     };
+    // The keys a game may play with besides the pointer.
+    enum class PlayKey { Space, Up, Down, Shift, P };
     Type type = Type::Quit;
     int pointerId = 0; // 0 for the mouse, 1 + finger index for touches
     float xPixels = 0.f;
     float yPixels = 0.f;
     int widthPixels = 0;
     int heightPixels = 0;
+    PlayKey key = PlayKey::Space;
+    bool pressed = false;
 };
 
 class SdlWindow {
