@@ -9,6 +9,7 @@
 #include "Progress/GameStringMgr.h"
 #include "Progress/InfoTable.h"
 #include "Run/StageMgr.h"
+#include "Scenes/MenuParts.h"
 #include "Scenes/PopupDelegate.h"
 
 #include "engine/ActionInstant.h"
@@ -45,12 +46,7 @@ bool isUseItemKind(int kind) {
 }
 
 JSprite* frameOrPlaceholder(const std::string& name) {
-    JSprite* sprite = JSprite::create(name, 0, true);
-    if (!sprite) {
-        logOnce("popupmgr:" + name, "popup picture missing: %s", name.c_str());
-        sprite = JSprite::createPlaceholder();
-    }
-    return sprite;
+    return MenuParts::addPicture(nullptr, name, Vec2(), Vec2(0.5f, 0.5f));
 }
 
 void showButton(JSwellButton* button, bool shown) {
@@ -82,28 +78,12 @@ const std::string& PopupMgr::getMessageText() const {
 
 JSwellButton* PopupMgr::addButton(const std::string& picture, Vec2 positionPoints, SEL_MenuHandler handler,
                                   int tag) {
-    JSwellButton* button =
-        JSwellButton::buttonWithNormalImage(picture, picture, this, handler, kButtonSwell, tag, true);
-    if (!button) {
-        logOnce("popupmgr:" + picture, "popup button picture missing: %s", picture.c_str());
-        return nullptr;
-    }
-    button->setButtonAnchorPoint(Vec2(0.5f, 0.5f));
-    button->setPosition(positionPoints);
-    dialog->addChild(button);
-    return button;
+    return MenuParts::addButton(dialog, picture, positionPoints, this, handler, kButtonSwell, tag);
 }
 
 JLabelTTF* PopupMgr::addLabel(Node* parent, float sizePoints, Color3B color, Vec2 positionPoints,
                               const std::string& text) {
-    JLabelTTF* label = JLabelTTF::create(text, GameStringMgr::getInstance()->getFontName(), sizePoints);
-    if (!label)
-        return nullptr;
-    label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    label->setColor(color);
-    label->setPosition(positionPoints);
-    parent->addChild(label);
-    return label;
+    return MenuParts::addLabel(parent, text, sizePoints, color, positionPoints);
 }
 
 void PopupMgr::build(int popupKind, JLayer* popupOwner) {

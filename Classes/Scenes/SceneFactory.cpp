@@ -2,9 +2,14 @@
 
 #include "App/GameCommon.h"
 #include "Run/GameScene.h"
+#include "Scenes/AchieveScene.h"
 #include "Scenes/ChapterScene.h"
+#include "Scenes/CharacterScene.h"
+#include "Scenes/CoinShopScene.h"
 #include "Scenes/MainScene.h"
+#include "Scenes/PetScene.h"
 #include "Scenes/PlaceholderScene.h"
+#include "Scenes/StarShopScene.h"
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -23,6 +28,16 @@ SceneBuilder builderFor(int sceneType) {
         return &ChapterScene::scene;
     case SceneType::Game:
         return &GameScene::scene;
+    case SceneType::Pet:
+        return &PetScene::scene;
+    case SceneType::Character:
+        return &CharacterScene::scene;
+    case SceneType::Achieve:
+        return &AchieveScene::scene;
+    case SceneType::CoinShop:
+        return &CoinShopScene::scene;
+    case SceneType::StarShop:
+        return &StarShopScene::scene;
     default:
         return nullptr;
     }

@@ -56,11 +56,13 @@ TEST_F(SceneFactoryTest, ReplaceSetsTheLoadingFlagForTheTrip) {
     }
 }
 
-// A placeholder goes back to the title on the back key and on a touch, once.
+// A placeholder goes back to the title on the back key and on a touch, once. (Every scene type
+// has its scene by now, so a number that is no scene type stands in.)
 TEST_F(SceneFactoryTest, PlaceholderLeadsBackToTheTitle) {
+    constexpr int kNoSuchScene = 9;
     for (bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "back key" : "touch");
-        enter(SceneType::StarShop);
+        enter(kNoSuchScene);
         if (byKey)
             back();
         else

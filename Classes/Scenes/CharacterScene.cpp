@@ -1,0 +1,220 @@
+#include "Scenes/CharacterScene.h"
+
+#include "App/GameCommon.h"
+#include "App/GameSoundMgr.h"
+#include "JLib/JNumberReel.h"
+#include "JLib/JSprite.h"
+#include "JLib/JSwellButton.h"
+#include "Progress/GameStringMgr.h"
+#include "Progress/InfoMgr.h"
+#include "Progress/InfoTable.h"
+#include "Run/StageMgr.h"
+#include "Scenes/MenuParts.h"
+#include "Scenes/PopupMgr.h"
+
+#include "engine/Scene.h"
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kFirstKind = 1;
+constexpr int kLastKind = 6;
+constexpr float kCardY = 138.f;
+// Where the open and lock buttons stand on a card, and their number on the open button.
+constexpr Vec2 kCardButtonPos(73.f, 30.8f);
+constexpr float kOpenPriceCentreX = 65.f;
+
+} // namespace
+
+Scene* CharacterScene::scene() {
+    Scene* scene = Scene::create();
+    if (CharacterScene* layer = create())
+        scene->addChild(layer);
+    return scene;
+}
+
+CharacterScene* CharacterScene::create() {
+    return makeAutoreleased<CharacterScene>();
+}
+
+Vec2 CharacterScene::cardPosition(int c) const {
+    GameCommon* common = GameCommon::getInstance();
+    const float spacing = common->isNarrowScreen ? 142.f : 154.f;
+    return Vec2(common->getDesignMidPoint().x + (c - 1) * spacing, kCardY);
+}
+
+JNumberReel* CharacterScene::getLevelReel(int c, int kind) const {
+    if (!valid(c) || kind < kFirstKind || kind > kLastKind)
+        return nullptr;
+    return cards[c].levelReels[kind];
+}
+
+int CharacterScene::characterOf(Ref* sender) {
+    const int c = MenuParts::senderTag(sender) - kButtonTagBase;
+    return valid(c) ? c : -1;
+}
+
+void CharacterScene::loadResource() {
+    GameCommon* common = GameCommon::getInstance();
+    common->setCurSceneType(SceneType::Character);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    SceneLayer::loadResource();
+
+    // A record edited to choose a character that is not bought falls back to the first one.
+    InfoMgr* info = InfoMgr::getInstance();
+    const int chosen = StageMgr::getInstance()->charNum;
+    if (!valid(chosen) || !info->isCharacterOpen(chosen))
+        StageMgr::getInstance()->charNum = 0;
+
+    const float midX = common->getDesignMidPoint().x;
+    MenuParts::addPicture(this, "bg_common.png", Vec2(midX, 160.f));
+    MenuParts::addPicture(this, "title_character.png", Vec2(midX, 262.f));
+    for (int c = 0; c < kCharacterCount; ++c)
+        buildCard(c);
+    selectBox = MenuParts::addPicture(this, "selectbox.png", Vec2(), Vec2(0.5f, 0.5f), 1);
+    setSelectBox();
+
+    loadDimmer();
+    loadCommonHUD();
+    loadOption();
+    loadPopup();
+    pricePopup = PopupMgr::Create(PopupKind::StarPrice, this);
+    addChild(pricePopup, kPopupZOrder + 1);
+}
+
+void CharacterScene::buildCard(int c) {
+    InfoMgr* info = InfoMgr::getInstance();
+    InfoTable* table = InfoTable::getInstance();
+    Card& card = cards[c];
+    char name[32];
+    snprintf(name, sizeof name, "cha_%02d.png", c + 1);
+    card.button = MenuParts::addButton(this, name, cardPosition(c), this, &CharacterScene::selectChar, 1.1f,
+                                       kButtonTagBase + c);
+    Node* face = MenuParts::faceOf(card.button);
+    if (!face)
+        return;
+    const float width = face->getContentSize().width;
+
+    card.lifeReel = MenuParts::addReel(face, "blue18_num.png", 4, 12, 18, 0, Vec2(0.f, 154.f));
+    MenuParts::showCentred(card.lifeReel, table->getDefaultLife(c), width - 28.f);
+
+    int shown = 0;
+    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
+        if (!table->isCharacteristic(c, kind))
+            continue;
+        snprintf(name, sizeof name, "icon_ch_item%02d.png", kind);
+        const Vec2 iconPos(32.f + 21.f * shown, 74.f);
+        MenuParts::addPicture(face, name, iconPos, Vec2(0.5f, 0.5f), 1);
+        card.levelReels[kind] = MenuParts::addReel(face, "icon_ch_level.png", 1, 8, 12, 0, Vec2(0.f, 58.f));
+        MenuParts::showCentred(card.levelReels[kind], table->getCharacteristicLevelForScreen(c, kind),
+                               iconPos.x);
+        ++shown;
+    }
+
+    if (!info->isCharacterOpen(c)) {
+        card.openButton = MenuParts::addButton(face, "bn_open.png", kCardButtonPos, this,
+                                               &CharacterScene::openCharacter, 1.2f, kButtonTagBase + c, 2);
+        if (Node* openFace = MenuParts::faceOf(card.openButton)) {
+            card.priceReel = MenuParts::addReel(openFace, "buy_coin_num.png", 7, 9, 13, 0, Vec2(0.f, 15.f));
+            card.priceReel->setScale(0.8f);
+            MenuParts::showCentred(card.priceReel, table->getCharacterOpenCoin(c), kOpenPriceCentreX);
+        }
+    }
+    if (!info->isCharacterUnlocked(c)) {
+        card.lockButton = MenuParts::addButton(face, "bn_lock.png", kCardButtonPos, this,
+                                               &CharacterScene::unlockCharacter, 1.2f, kButtonTagBase + c, 3);
+        if (Node* lockFace = MenuParts::faceOf(card.lockButton))
+            MenuParts::addPicture(lockFace, "lock.png", Vec2(lockFace->getContentSize().width / 2, 15.f));
+    }
+}
+
+void CharacterScene::setSelectBox() {
+    if (!selectBox)
+        return;
+    const int c = StageMgr::getInstance()->charNum;
+    selectBox->setPosition(cardPosition(valid(c) ? c : 0) + Vec2(0.f, 2.f));
+}
+
+void CharacterScene::selectChar(Ref* sender) {
+    const int c = characterOf(sender);
+    if (!ready || leaving || c < 0)
+        return;
+    InfoMgr* info = InfoMgr::getInstance();
+    if (!info->isCharacterUnlocked(c)) {
+        unlockCharacter(sender);
+        return;
+    }
+    if (!info->isCharacterOpen(c)) {
+        openCharacter(sender);
+        return;
+    }
+    info->setCharNum(c);
+    setSelectBox();
+    GameSoundMgr::getInstance()->playGameSound(kClickSound);
+    backClicked(sender);
+}
+
+void CharacterScene::unlockCharacter(Ref* sender) {
+    const int c = characterOf(sender);
+    if (!ready || leaving || c < 0 || InfoMgr::getInstance()->isCharacterUnlocked(c) || !popupMgr)
+        return;
+    popupMgr->showPopup(this, -1, PopupButtons::Done,
+                        GameStringMgr::getInstance()->getGameStr(c, TextGroup::CharacterUnlockStr));
+}
+
+void CharacterScene::openCharacter(Ref* sender) {
+    const int c = characterOf(sender);
+    if (!ready || leaving || c < 0 || InfoMgr::getInstance()->isCharacterOpen(c) || !pricePopup)
+        return;
+    if (pricePopup->getIsOpen())
+        return;
+    pendingCharacter = c;
+    pendingPrice = InfoTable::getInstance()->getCharacterOpenCoin(c);
+    pricePopup->showPopup(this, 34 + c, PopupButtons::YesNo);
+    pricePopup->setNumber(pendingPrice);
+}
+
+void CharacterScene::popupYes(int id) {
+    if (id == PopupKind::Plain) {
+        closeDimmer();
+        if (!leaving)
+            gotoCoinShop(nullptr);
+        return;
+    }
+    if (id != PopupKind::StarPrice || leaving)
+        return;
+    InfoMgr* info = InfoMgr::getInstance();
+    const int c = pendingCharacter;
+    // An answer that comes again, or for a character bought meanwhile, buys nothing.
+    if (!valid(c) || info->isCharacterOpen(c)) {
+        pendingCharacter = -1;
+        closeDimmer();
+        return;
+    }
+    if (!MenuParts::buyWithCoins(this, pendingPrice, [info, c] { info->setCharacterOpen(c); }))
+        return;
+    pendingCharacter = -1;
+    if (cards[c].openButton)
+        cards[c].openButton->makeInvisible();
+    if (c + 1 < kCharacterCount && cards[c + 1].lockButton)
+        cards[c + 1].lockButton->makeInvisible();
+}
+
+void CharacterScene::backClicked(Ref*) {
+    if (!ready || leaving)
+        return;
+    GameSoundMgr::getInstance()->playGameSound(kClickSound);
+    leaveTo(SceneType::Power);
+}
+
+void CharacterScene::keyBackClicked() {
+    backClicked(nullptr);
+}
+
+void CharacterScene::leaveTo(int sceneType) {
+    MenuParts::leaveOnce(leaving, sceneType);
+}
