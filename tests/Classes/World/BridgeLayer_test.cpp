@@ -6,7 +6,6 @@
 #include "World/BridgeOrder.h"
 #include "World/CoinItem.h"
 #include "World/GameItem.h"
-#include "World/HeroInterface.h"
 #include "World/Monster.h"
 
 #include "JLib/JLayer.h"
@@ -20,24 +19,8 @@
 namespace {
 
 using bridgetest::BridgeStage;
+using bridgetest::StandInHero;
 using engine::RefPtr;
-
-// A stand-in runner: only its contact rect matters to the segment.
-class StandInHero : public HeroInterface {
-public:
-    JLayer* getHeroLayer() override { return layer.get(); }
-    engine::Vec2 getMagnetPos() const override { return engine::Vec2(rect.getMidX(), rect.getMidY()); }
-    void reduceLifeBy(float amount) override { lifeLost += amount; }
-    void setVy(float) override {}
-    int getHeroNumber() const override { return 0; }
-    engine::Rect getRectInNodeSpace(const engine::Node* segment) const override {
-        return engine::Rect(rect.origin.x - segment->getPositionX(), rect.origin.y - segment->getPositionY(),
-                            rect.size.width, rect.size.height);
-    }
-    RefPtr<JLayer> layer{JLayer::create()};
-    engine::Rect rect;
-    float lifeLost = 0.f;
-};
 
 class BridgeLayerTest : public BridgeStage {
 protected:

@@ -12,6 +12,9 @@
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
 #include "Run/StageMgr.h"
+#include "World/HeroInterface.h"
+
+#include "JLib/JLayer.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -82,6 +85,24 @@ struct ListEntry {
     std::string segment;
     int itemType = 0;
     bool monsters = false;
+};
+
+// A stand-in runner at the hero's usual x: its contact rect is given in run-layer points.
+class StandInHero : public HeroInterface {
+public:
+    StandInHero() { layer->setPosition(80.f, 80.f); }
+    JLayer* getHeroLayer() override { return layer.get(); }
+    engine::Vec2 getMagnetPos() const override { return engine::Vec2(rect.getMidX(), rect.getMidY()); }
+    void reduceLifeBy(float amount) override { lifeLost += amount; }
+    void setVy(float) override {}
+    int getHeroNumber() const override { return 0; }
+    engine::Rect getRectInNodeSpace(const engine::Node* segment) const override {
+        return engine::Rect(rect.origin.x - segment->getPositionX(), rect.origin.y - segment->getPositionY(),
+                            rect.size.width, rect.size.height);
+    }
+    engine::RefPtr<JLayer> layer{JLayer::create()};
+    engine::Rect rect;
+    float lifeLost = 0.f;
 };
 
 class BridgeStage : public FreshRecordTest {
