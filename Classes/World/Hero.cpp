@@ -1,10 +1,119 @@
 #include "World/Hero.h"
 
+#include "App/ExternMgr.h"
+#include "App/GameCommon.h"
+#include "App/GameSoundMgr.h"
 #include "JLib/JSprite.h"
+#include "Run/MissionMgr.h"
+#include "Run/PowerMgr.h"
+#include "Run/StageMgr.h"
+#include "World/BlockBox.h"
+#include "World/BridgeLayer.h"
+#include "World/BridgeMgr.h"
+#include "World/GameBgMgr.h"
+#include "World/Pet.h"
+#include "World/SpriteMgr.h"
 
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Log.h"
 #include "engine/Selectors.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 using namespace engine;
+
+namespace {
+
+// Power flags the hero reads or sets.
+constexpr int kPowerLifeGain = 0;
+constexpr int kPowerDashOver = 8;
+constexpr int kPowerShieldOn = 14;
+constexpr int kPowerShieldOff = 15;
+constexpr int kPowerDashBegins = 16;
+constexpr int kPowerTranslucentOn = 21;
+constexpr int kPowerInvincibleBlink = 22;
+constexpr int kPowerTranslucentOff = 23;
+constexpr int kPowerReborn = 24;
+constexpr int kPowerGrow = 25;
+constexpr int kPowerShrink = 26;
+constexpr int kPowerInvincible = 31;
+constexpr int kPowerDashRunning = 34;
+constexpr int kPowerMovedByTransition = 35;
+constexpr int kPowerGracePeriod = 36;
+constexpr int kPowerNoJump = 37;
+constexpr int kPowerFever = 38;
+constexpr int kPowerNoBridgeContact = 39;
+// The pack that ends the shield, and the grace pack after a dash.
+constexpr int kPackShield = 4;
+constexpr int kPackGrace = 22;
+// PowerMgr's status while a continuation runs.
+constexpr int kStatusContinuation = 3;
+// The pooled effect that sits on the hero during a dash.
+constexpr int kDashEffectPool = 3;
+
+// Sounds.
+constexpr int kSoundHit = 3;
+constexpr int kSoundJump = 8;
+constexpr int kSoundDoubleJump = 9;
+constexpr int kSoundSlide = 12;
+constexpr int kSoundShieldBreaks = 13;
+constexpr int kSoundLifeGain = 25;
+
+// No block under the feet.
+constexpr float kNoLandY = -300.f;
+// The fever course has no blocks: the hero runs on this floor.
+constexpr float kFeverFloorY = 76.f;
+// A hit on a wall or a ceiling, in units of the default life.
+constexpr float kBumpLife = -0.1f;
+// How far ahead of the hero a segment may start and still be tested.
+constexpr float kContactReachPoints = 38.f;
+// The visible world's opacities.
+constexpr float kOpaque = 255.f;
+constexpr float kTranslucent = 100.f;
+
+struct StateFrames {
+    const char* name;
+    int frames;
+    float secondsPerFrame;
+    Vec2 anchor;
+};
+
+constexpr StateFrames kStates[Hero::kStateCount] = {
+    {"run", 10, 0.06f, Vec2(0.5f, 0.01f)}, {"jump", 7, 0.06f, Vec2(0.5f, 0.f)},
+    {"2jump", 10, 0.06f, Vec2(0.5f, 0.f)}, {"slide", 4, 0.06f, Vec2(0.5f, 0.f)},
+    {"fly", 4, 0.06f, Vec2(0.5f, 0.f)},    {"crash", 4, 0.06f, Vec2(0.5f, 0.f)},
+    {"dead", 9, 0.1f, Vec2(0.5f, 0.f)},
+};
+
+PowerMgr* powers() {
+    return StageMgr::getInstance()->powerMgr;
+}
+
+// A hero built outside a run (a test, a tool) has no power manager: every power reads as off.
+bool powerOn(int power) {
+    PowerMgr* pm = powers();
+    return pm != nullptr && pm->isPowerOn(power);
+}
+
+void playSound(int effect) {
+    GameSoundMgr::getInstance()->playGameSound(effect, false, 1.f);
+}
+
+// The state switches of the hero and of the layers on it.
+void loopState(JAnimLayer* layer, int state, AnimForce force) {
+    layer->replaceAnim(state, AnimLoop::Forever, force, AnimHide::Keep, AnimRemove::Keep, AnimSwitch::Now,
+                       AnimRestore::OriginalFrame, JAnimLayer::kKeepDelay);
+}
+
+void playJumpState(JAnimLayer* layer, int state) {
+    layer->replaceAnim(state, AnimLoop::Once, AnimForce::Always, AnimHide::Keep, AnimRemove::Keep,
+                       AnimSwitch::Now, AnimRestore::LastFrame, JAnimLayer::kKeepDelay);
+}
+
+} // namespace
 
 Hero* Hero::Create(BridgeMgr* bridges, GameBgMgr* background, int character) {
     return makeAutoreleased<Hero>(bridges, background, character);
@@ -18,31 +127,215 @@ bool Hero::init(BridgeMgr* bridges, GameBgMgr* background, int character) {
     heroNumber = character;
     bodyWidth = 36.f;
     bodyHeight = 56.f;
-    contactSize = Size(38.f, 53.f);
+    vy = 0.f;
+    vulnerable = true;
+    giant = stuck = slideHeld = jumpHeld = false;
+    contactSize = kRunContactSize;
+    // The hero's origin is the middle of its feet: every child stands on it, and scaling grows
+    // the hero upwards from its feet.
+    setContentSize(Size(0.f, 0.f));
+
+    for (int state = 0; state < kStateCount; ++state) {
+        char format[64];
+        std::snprintf(format, sizeof format, "char%02d_%s_%%02d.png", heroNumber + 1, kStates[state].name);
+        addSpriteType(format, kStates[state].anchor, state, true, kStates[state].frames,
+                      kStates[state].secondsPerFrame, 1, false, 0);
+    }
     setAnchorPoint(Vec2(0.5f, 0.f));
-    setPosition(80.f, 80.f);
+
+    for (JSprite*& plus : plusSprites) {
+        plus = JSprite::create("lifePlus.png", 0, true);
+        if (plus == nullptr) {
+            logOnce("hero:lifePlus",
+                    "hero: sprite frame lifePlus.png missing; plus marks show a placeholder");
+            plus = JSprite::createPlaceholder();
+        }
+        plus->setAnchorPoint(Vec2(0.5f, 0.5f));
+        plus->setVisible(false);
+        addChild(plus, 0);
+    }
+
+    shieldEffect = JAnimLayer::create(1, 0, false);
+    shieldEffect->setContentSize(Size(0.f, 0.f));
+    shieldEffect->addSpriteType("effect_04_%02d.png", Vec2(0.5f, 0.5f), 0, true, 5, 0.05f, 1, false, 0);
+    shieldEffect->setPosition(0.f, 28.f);
+    shieldEffect->setScale(2.f);
+    shieldEffect->setVisible(false);
+    addChild(shieldEffect);
+
+    setPosition(GameCommon::getInstance()->isNarrowScreen ? 70.f : 80.f, 80.f);
+
+    if (ExternMgr::getInstance()->isBTVersion()) {
+        for (int i = 0; i < kNeuroLightCount; ++i) {
+            JAnimLayer* light = JAnimLayer::create(1, 0, false);
+            light->setContentSize(Size(0.f, 0.f));
+            char format[64];
+            std::snprintf(format, sizeof format, "neurolight_%d_%%d.png", i);
+            light->addSpriteType(format, Vec2(0.5f, 0.5f), 0, true, 2, 0.5f - 0.15f * static_cast<float>(i),
+                                 0, false, 0);
+            light->setVisible(false);
+            light->setPosition(1.f, 70.f);
+            addChild(light);
+            addPausable(light, false);
+            neuroLights[static_cast<size_t>(i)] = light;
+        }
+        setNeuroLamp(1);
+    }
     homeX = getPositionX();
     return true;
 }
 
 void Hero::tick(float dtSeconds) {
+    StageMgr* stage = StageMgr::getInstance();
+    contactSize = getCurState() == kStateSlide ? kSlideContactSize : kRunContactSize;
+    if (giant)
+        contactSize = Size(contactSize.width * getScaleX(), contactSize.height * (getScaleY() + 1.f));
+
+    PowerMgr* pm = powers();
+    if (pm != nullptr && pm->getStatus() == kStatusContinuation && pm->isPowerOn(kPowerReborn))
+        reenterFromAbove();
+
+    const bool scrolling = !stuck && !stage->isHeroDead;
+    if (!stage->isFever && scrolling && bgMgr != nullptr)
+        bgMgr->tick(dtSeconds);
+    if (bridgeMgr != nullptr)
+        bridgeMgr->tick(dtSeconds, scrolling);
     checkPowerMgr(dtSeconds);
 }
 
-void Hero::heroRun() {}
-void Hero::heroJump(bool allowDoubleJump) {
-    (void)allowDoubleJump;
+void Hero::reenterFromAbove() {
+    StageMgr* stage = StageMgr::getInstance();
+    stage->isContinuing = false;
+    // A fade-out may have run on the node itself or on its sprites: bring back both.
+    setOpacity(static_cast<uint8_t>(255));
+    setOpacity(kOpaque);
+    makeVisible();
+    if (Pet* pet = stage->pet) {
+        pet->setOpacity(static_cast<uint8_t>(255));
+        pet->setOpacity(kOpaque);
+        loopState(pet, 0, AnimForce::Always);
+    }
+    loopState(this, kStateRun, AnimForce::Always);
+    setPosition(homeX, GameCommon::getInstance()->designSize.height + 10.f);
+    vy = -10.f;
+    if (Pet* pet = stage->pet)
+        pet->readyReborn();
+    stage->isHeroDead = false;
+    stage->deathSoundArmed = true;
+    vulnerable = true;
 }
-void Hero::heroSlide() {}
+
+void Hero::checkPowerMgr(float dtSeconds) {
+    PowerMgr* pm = powers();
+    if (powerOn(kPowerLifeGain)) {
+        playSound(kSoundLifeGain);
+        runAction(Sequence::create(CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
+                                   CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
+                                   CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
+                                   CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
+                                   CallFunc::create(this, &Hero::showPlus)));
+    }
+
+    if (powerOn(kPowerTranslucentOn))
+        setOpacity(kTranslucent);
+    else if (powerOn(kPowerInvincibleBlink))
+        runAction(Blink::create(1.9f, 8));
+    else if (powerOn(kPowerTranslucentOff))
+        setOpacity(kOpaque);
+
+    if (powerOn(kPowerDashOver)) {
+        loopState(this, kStateDoubleJump, AnimForce::IfNewState);
+        if (pm != nullptr) {
+            pm->setPowerPack(kPackGrace, 3.0f);
+            pm->setPowerOn(kPowerMovedByTransition);
+        }
+        runAction(Sequence::create(MoveTo::create(0.2f, Vec2(getPositionX(), 280.f)),
+                                   CallFuncND::create(static_cast<JLayer*>(this), &JLayer::functionCalled,
+                                                      codeToData(kCodeRebornJumpDone))));
+    }
+
+    if (powerOn(kPowerDashBegins)) {
+        SpriteMgr* pool = StageMgr::getInstance()->effectPool;
+        if (pool != nullptr)
+            if (JLayer* effect = pool->setAnimLayerPosOwner(kDashEffectPool, this))
+                effect->setScale(2.f);
+        loopState(this, kStateFly, AnimForce::IfNewState);
+        runAction(MoveTo::create(0.1f, Vec2(getPositionX(), 80.f)));
+    } else if (!powerOn(kPowerDashRunning) && !powerOn(kPowerMovedByTransition)) {
+        checkHeroPos(dtSeconds);
+        if (landed) {
+            if (jumpHeld)
+                heroJump(false);
+            else if (slideHeld)
+                heroSlide();
+            if (getCurState() == kStateSlide && !slideHeld)
+                heroRun();
+        }
+    }
+
+    if (powerOn(kPowerShieldOn)) {
+        shieldEffect->setVisible(true);
+        loopState(shieldEffect, 0, AnimForce::IfNewState);
+    } else if (powerOn(kPowerShieldOff)) {
+        if (shieldEffect->isVisible()) {
+            playSound(kSoundShieldBreaks);
+            shieldEffect->setVisible(false);
+        }
+    }
+
+    if (powerOn(kPowerGrow)) {
+        runAction(ScaleTo::create(0.2f, 2.f));
+        giant = true;
+    } else if (powerOn(kPowerShrink)) {
+        runAction(ScaleTo::create(0.2f, 1.f));
+        giant = false;
+    }
+}
+
+void Hero::heroRun() {
+    if (powerOn(kPowerDashRunning) || StageMgr::getInstance()->isHeroDead)
+        return;
+    loopState(this, kStateRun, AnimForce::IfNewState);
+}
+
+void Hero::heroJump(bool allowDoubleJump) {
+    if (headHit || powerOn(kPowerDashRunning) || powerOn(kPowerNoJump))
+        return;
+    const int state = getCurState();
+    if (state == kStateJump && allowDoubleJump) {
+        vy = kJumpSpeed;
+        playSound(kSoundDoubleJump);
+        playJumpState(this, kStateDoubleJump);
+    } else if (state == kStateRun || state == kStateSlide || state == kStateCrash) {
+        vy = kJumpSpeed;
+        playSound(kSoundJump);
+        playJumpState(this, kStateJump);
+    }
+}
+
+void Hero::heroSlide() {
+    const int state = getCurState();
+    if ((state != kStateRun && state != kStateCrash) || powerOn(kPowerDashRunning))
+        return;
+    playSound(kSoundSlide);
+    loopState(this, kStateSlide, AnimForce::IfNewState);
+}
 
 void Hero::landOnBlock() {
     vy = 0.f;
     setPositionY(landY);
+    const int state = getCurState();
+    if (state == kStateJump || state == kStateDoubleJump)
+        heroRun();
+}
+
+void Hero::stepVertical(float& y, float& speedY, float dtSeconds, float worldSpeed) {
+    y += std::max(speedY * dtSeconds * worldSpeed, -kMaxFallPoints);
+    speedY -= kGravity * dtSeconds * worldSpeed;
 }
 
 void Hero::setHighestBlockHeight(float y) {
-    if (y > landY)
-        landY = y;
+    landY = std::max(landY, y);
 }
 
 bool Hero::isVerticalWithPoints(Vec2 p, Vec2 q) {
@@ -53,22 +346,187 @@ bool Hero::isVerticalWithPoints(Vec2 p, Vec2 q) {
     return dy2 >= dx2;
 }
 
-void Hero::checkContactWithBridgeLayer(BridgeLayer* segment, bool landingPass) {
-    (void)segment;
-    (void)landingPass;
+void Hero::checkHeroPos(float dtSeconds) {
+    if (!animEnabled)
+        return;
+    StageMgr* stage = StageMgr::getInstance();
+    const float speed = stage->curSpeed;
+    frontWall = headHit = backWall = landed = false;
+    landY = kNoLandY;
+
+    // The segments on screen, oldest first (on a wide screen there can be more than two).
+    const int flowCount = bridgeMgr ? bridgeMgr->getFlowCount() : 0;
+    if (!stage->isFever) {
+        for (int i = 0; i < flowCount; ++i)
+            checkContactWithBridgeLayer(bridgeMgr->getFlowLayer(i), true);
+    } else if (getPositionY() <= kFeverFloorY) {
+        landed = true;
+        setHighestBlockHeight(kFeverFloorY);
+    }
+    if (vy < 0.f && landed)
+        setPositionY(landY);
+    if (!stage->isFever)
+        for (int i = 0; i < flowCount; ++i)
+            checkContactWithBridgeLayer(bridgeMgr->getFlowLayer(i), false);
+
+    const int state = getCurState();
+    if (!landed && vy == 0.f && (state == kStateRun || state == kStateSlide))
+        vy = kDropSpeed;
+    if (stage->bridgeDir > 0.f && backWall)
+        stage->bridgeDir = -1.f;
+    if (headHit) {
+        stuck = landed;
+        reduceLifeBy(kBumpLife);
+        vy = kDropSpeed;
+        stage->bridgeDir = 0.f;
+    }
+    if (stage->bridgeDir < 0.f && frontWall && !stage->isHeroDead) {
+        MissionMgr::getInstance()->applyDamage();
+        reduceLifeBy(kBumpLife);
+        if (bridgeMgr != nullptr)
+            bridgeMgr->changeDir();
+        preloadAnim(kStateCrash, AnimLoop::Once, AnimQueue::ClearFirst, AnimRestore::OriginalFrame,
+                    AnimHide::Keep, -1, kKeepDelay, AnimCall::Play);
+        preloadAnim(kStateRun, AnimLoop::Forever, AnimQueue::Append, AnimRestore::OriginalFrame,
+                    AnimHide::Keep, -1, kKeepDelay, AnimCall::Play);
+        flushPreload();
+    }
+    if (vy < 0.f && landed)
+        landOnBlock();
+    // A hero in the air always moves, even on the frame its speed is exactly 0 at the top of a
+    // jump: at some frame times the gravity steps add up to the take-off speed exactly, and
+    // waiting for a non-zero speed would leave it hanging there for good.
+    if (vy != 0.f || !landed) {
+        float y = getPositionY();
+        stepVertical(y, vy, dtSeconds, speed);
+        setPositionY(y);
+    }
+    if (!headHit || !landed)
+        stuck = false;
 }
 
-void Hero::checkHeroPos(float dtSeconds) {
-    (void)dtSeconds;
+void Hero::checkContactWithBridgeLayer(BridgeLayer* segment, bool landingPass) {
+    if (segment == nullptr || !segment->isVisible())
+        return;
+    if (segment->getPositionX() > getPositionX() + bodyWidth + kContactReachPoints)
+        return;
+    if (segment->getPositionX() + segment->width < 0.f)
+        return;
+    if (powerOn(kPowerNoBridgeContact))
+        return;
+    const bool grace = powerOn(kPowerGracePeriod);
+    const bool cloudsCount = segment->cloudShown || grace;
+
+    const Rect r = getRectInNodeSpace(segment);
+    const Vec2 tl(r.getMinX(), r.getMaxY());
+    const Vec2 tr(r.getMaxX(), r.getMaxY());
+    const Vec2 br(r.getMaxX(), r.getMinY());
+    const Vec2 bl(r.getMinX(), r.getMinY());
+
+    for (const RefPtr<BlockBox>& block : segment->blocks) {
+        if (block->isCloud && !cloudsCount)
+            continue;
+        if (grace && !block->rebornLandable)
+            continue;
+        const Rect b = block->getBlockRect();
+        if (!r.intersectsRect(b))
+            continue;
+        const bool inTL = b.containsPoint(tl);
+        const bool inTR = b.containsPoint(tr);
+        const bool inBR = b.containsPoint(br);
+        const bool inBL = b.containsPoint(bl);
+        const int corners = int(inTL) + int(inTR) + int(inBR) + int(inBL);
+        const Vec2 blockTL(b.getMinX(), b.getMaxY());
+        const Vec2 blockTR(b.getMaxX(), b.getMaxY());
+        const Vec2 blockBL(b.getMinX(), b.getMinY());
+        const Vec2 blockBR(b.getMaxX(), b.getMinY());
+        const bool spansX = r.getMinX() < b.getMinX() && r.getMaxX() > b.getMaxX();
+        const bool spansY = r.getMinY() < b.getMinY() && r.getMaxY() > b.getMaxY();
+        const bool higherThanStep = r.getMinY() + kStepUpPoints < b.getMaxY();
+        bool land = false;
+
+        if (corners == 0) {
+            if (landingPass) {
+                land = spansX && b.getMinY() < r.getMinY() && r.getMinY() < b.getMaxY() && block->openAbove;
+            } else if (spansX && b.getMinY() < r.getMaxY() && r.getMaxY() < b.getMaxY() && block->openBelow) {
+                headHit = true;
+            } else if (spansY && b.getMinX() < r.getMaxX() && r.getMaxX() < b.getMaxX() && block->openLeft) {
+                if (higherThanStep)
+                    frontWall = true;
+            } else if (spansY && b.getMinX() < r.getMinX() && r.getMinX() < b.getMaxX() && block->openRight) {
+                backWall = true;
+            }
+        } else if (corners == 1) {
+            if (landingPass) {
+                bool vertical;
+                if (inBR)
+                    vertical = isVerticalWithPoints(br, blockTL);
+                else if (inBL)
+                    vertical = isVerticalWithPoints(bl, blockTR);
+                else
+                    continue;
+                land = !vertical && block->openAbove;
+            } else if (inTL) {
+                if (isVerticalWithPoints(tl, blockBR) && block->openRight)
+                    backWall = true;
+                else if (block->openBelow)
+                    headHit = true;
+            } else if (inTR) {
+                if (isVerticalWithPoints(tr, blockBL) && block->openLeft)
+                    frontWall = true;
+                else if (block->openBelow)
+                    headHit = true;
+            } else if (inBR) {
+                if (isVerticalWithPoints(br, blockTL) && block->openLeft && higherThanStep)
+                    frontWall = true;
+            } else if (isVerticalWithPoints(bl, blockTR) && block->openRight) {
+                backWall = true;
+            }
+        }
+        if (land) {
+            setHighestBlockHeight(b.getMaxY());
+            landed = true;
+        }
+    }
 }
-void Hero::checkPowerMgr(float dtSeconds) {
-    checkHeroPos(dtSeconds);
-}
+
 void Hero::reduceLifeBy(float amount) {
-    (void)amount;
+    StageMgr* stage = StageMgr::getInstance();
+    if (!vulnerable || stage->isHeroDead)
+        return;
+    if (isShieldShown()) {
+        shieldEffect->setVisible(false);
+        if (PowerMgr* pm = powers())
+            pm->powerOff(kPackShield);
+        return;
+    }
+    if (powerOn(kPowerInvincible) || powerOn(kPowerFever))
+        return;
+    vulnerable = false;
+    playSound(kSoundHit);
+    stage->addLifeBy(amount);
+    runAction(Sequence::create(Blink::create(1.0f, 8),
+                               CallFuncND::create(static_cast<JLayer*>(this), &JLayer::functionCalled,
+                                                  codeToData(kCodeVulnerableAgain))));
 }
+
 void Hero::setNeuroLamp(int lamp) {
+    if (lamp < 0 || lamp >= kNeuroLightCount) {
+        log("hero: neuro lamp %d is not 0, 1 or 2; ignored", lamp);
+        return;
+    }
     neuroLamp = lamp;
+    for (int i = 0; i < kNeuroLightCount; ++i) {
+        JAnimLayer* light = neuroLights[static_cast<size_t>(i)];
+        if (light == nullptr)
+            continue;
+        if (i == lamp) {
+            light->setVisible(true);
+            loopState(light, 0, AnimForce::IfNewState);
+        } else {
+            light->setVisible(false);
+        }
+    }
 }
 
 Vec2 Hero::getMagnetPos() const {
@@ -79,7 +537,25 @@ float Hero::getPetPosY() const {
     return getPositionY() + getScaleY() * 53.f + 20.f;
 }
 
-void Hero::showPlus() {}
+void Hero::showPlus() {
+    JSprite* plus = nullptr;
+    for (JSprite* candidate : plusSprites)
+        if (!candidate->isVisible()) {
+            plus = candidate;
+            break;
+        }
+    if (plus == nullptr)
+        return;
+    plus->setScale(2.f);
+    const float startX = static_cast<float>(lrand48() % 24 - 20);
+    const float startY = static_cast<float>(lrand48() % 24 + 20);
+    plus->setPosition(startX, startY);
+    plus->setVisible(true);
+    const float endX = static_cast<float>(lrand48() % 10 - 50);
+    const float endY = static_cast<float>(lrand48() % 20 + 50);
+    plus->runAction(Sequence::create(
+        Spawn::create(MoveTo::create(0.4f, Vec2(endX, endY)), ScaleTo::create(0.4f, 0.4f)), Hide::create()));
+}
 
 Rect Hero::getRectInNodeSpace(const Node* layer) const {
     return rectOnFeet(layer, contactSize);
@@ -97,8 +573,18 @@ void Hero::makeVisible() {
 
 void Hero::functionCalled(Node* node, void* data) {
     (void)node;
-    if (dataToCode(data) == kCodeVulnerableAgain)
+    switch (dataToCode(data)) {
+    case kCodeVulnerableAgain:
         vulnerable = true;
+        break;
+    case kCodeRebornJumpDone:
+        if (PowerMgr* pm = powers())
+            pm->setPowerOff(kPowerMovedByTransition);
+        loopState(this, kStateRun, AnimForce::IfNewState);
+        break;
+    default:
+        break;
+    }
 }
 
 bool Hero::isShieldShown() const {

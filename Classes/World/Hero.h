@@ -29,6 +29,19 @@ public:
     static constexpr int kStateDead = 6;
     static constexpr int kStateCount = 7;
 
+    // The hero's motion, in points and seconds before the world speed factor. A fall never moves
+    // more than kMaxFallPoints in one frame, so the feet cannot pass a 19-point block between frames.
+    static constexpr float kJumpSpeed = 400.f;
+    static constexpr float kGravity = 1000.f;
+    static constexpr float kMaxFallPoints = 18.24f;
+    // The speed of a hero that walks off an edge or hits its head.
+    static constexpr float kDropSpeed = -100.f;
+    // A block whose top is at most this far above the feet is run onto, not bumped into.
+    static constexpr float kStepUpPoints = 4.f;
+    // The contact rect running and sliding.
+    static constexpr engine::Size kRunContactSize{38.f, 53.f};
+    static constexpr engine::Size kSlideContactSize{45.f, 35.f};
+
     static constexpr int kPlusSpriteCount = 5;
     static constexpr int kNeuroLightCount = 3;
 
@@ -47,6 +60,10 @@ public:
     void heroRun();
     void heroJump(bool allowDoubleJump);
     void heroSlide();
+
+    // One frame of vertical motion in the air: the move (fall capped), then gravity. The run's
+    // world speed factor scales time. Also what a planner uses to foresee the hero's path.
+    static void stepVertical(float& y, float& speedY, float dtSeconds, float worldSpeed);
 
     void landOnBlock();
     void setHighestBlockHeight(float y);
@@ -111,6 +128,9 @@ protected:
     bool init(BridgeMgr* bridges, GameBgMgr* background, int character);
 
 private:
+    // The reborn step: the hero and the pet come back and drop in from above the screen.
+    void reenterFromAbove();
+
     bool stuck = false;
     bool vulnerable = true;
     bool giant = false;

@@ -54,6 +54,11 @@ protected:
     bool init(int pet);
 
 private:
+    // One frame of the flight back behind the hero.
+    void returnStep();
+    // One step of the flash at the act point, every 0.1 s while the pet is there.
+    void flashStep();
+
     std::array<float, kTrailFrames> heightTrail = {}; // points
     int petNumber = 0;
     int petState = kFollowing;

@@ -1,0 +1,326 @@
+#include "Run/AutoPlayer.h"
+
+#include "Run/PowerMgr.h"
+#include "Run/RunButtons.h"
+#include "Run/StageMgr.h"
+#include "World/BlockBox.h"
+#include "World/BridgeLayer.h"
+#include "World/BridgeMgr.h"
+#include "World/GameItem.h"
+#include "World/Hero.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace {
+
+// How far ahead the bot looks, and how far behind the hero's feet it still keeps blocks.
+constexpr float kLookAheadPoints = 420.f;
+constexpr float kLookBehindPoints = 60.f;
+// A path is safe when it runs this far without a fault, or lands after a jump and runs on for
+// kRunAfterLandingPoints.
+constexpr float kHorizonPoints = 330.f;
+constexpr float kRunAfterLandingPoints = 40.f;
+// A foreseen landing needs this much of the feet over the block: a player does not aim for the
+// very corner.
+constexpr float kLandOverlapPoints = 6.f;
+// Overlaps smaller than this are touching, not hitting.
+constexpr float kTouchPoints = 0.5f;
+// Monsters are given this much room.
+constexpr float kMonsterMarginPoints = 3.f;
+// Below this the hero has fallen into a pit: nothing on screen can catch it.
+constexpr float kPitY = -2.f;
+// The longest path foreseen, in frames, and the value of a path that comes through.
+constexpr int kMaxFrames = 400;
+constexpr int kSafe = 1 << 20;
+// When no path is safe the bot waits while running on still works for this many frames.
+constexpr int kWaitFrames = 2;
+// The moments of a second press tried after a jump, in frames from now.
+constexpr int kFirstDoubleFrame = 4;
+constexpr int kDoubleFrameStep = 3;
+constexpr int kLastDoubleFrame = 48;
+// The fever course has no blocks but a floor at this height.
+constexpr float kFeverFloorY = 76.f;
+
+} // namespace
+
+AutoPlayer::AutoPlayer(RunButtons& runButtons, const BridgeMgr& bridgeMgr)
+    : buttons(runButtons), bridges(bridgeMgr) {
+    // Room for every block of four segments on screen: no allocation while playing.
+    boxes.reserve(4 * 30 * 17);
+    mobs.reserve(kMaxSightings);
+}
+
+void AutoPlayer::releaseAll() {
+    if (jumpHeld)
+        buttons.jumpBtnUp();
+    if (slideHeld)
+        buttons.slideBtnUp();
+    jumpHeld = slideHeld = false;
+}
+
+void AutoPlayer::press() {
+    buttons.jumpBtnClicked();
+    jumpHeld = true;
+    ++jumpPresses;
+}
+
+void AutoPlayer::holdSlide(bool hold) {
+    if (hold == slideHeld)
+        return;
+    if (hold)
+        buttons.slideBtnClicked();
+    else
+        buttons.slideBtnUp();
+    slideHeld = hold;
+}
+
+void AutoPlayer::update(float dtSeconds) {
+    // A press lasts one frame: holding jump would jump again at every landing.
+    if (jumpHeld) {
+        buttons.jumpBtnUp();
+        jumpHeld = false;
+    }
+    StageMgr* stage = StageMgr::getInstance();
+    const Hero* hero = stage->getCurHero();
+    if (hero == nullptr || stage->isHeroDead || stage->isContinuing || stage->isRunOver ||
+        !hero->animEnabled || !(dtSeconds > 0.f)) {
+        releaseAll();
+        return;
+    }
+    // While the hero is carried (the dash, a transition) the buttons do nothing useful.
+    if (const PowerMgr* pm = stage->powerMgr)
+        if (pm->peekPower(34) || pm->peekPower(35)) {
+            holdSlide(false);
+            return;
+        }
+    look(*hero, dtSeconds);
+
+    if (onGround(*hero)) {
+        const int runSurvives = simulate(*hero, Plan{}, dtSeconds);
+        if (runSurvives == kSafe) {
+            holdSlide(false);
+            return;
+        }
+        Plan best;
+        int bestSurvives = runSurvives;
+        for (int second = -1; second <= kLastDoubleFrame;
+             second = second < 0 ? kFirstDoubleFrame : second + kDoubleFrameStep) {
+            const Plan jump{false, 0, second};
+            const int survives = simulate(*hero, jump, dtSeconds);
+            if (survives == kSafe) {
+                holdSlide(false);
+                press();
+                return;
+            }
+            if (survives > bestSurvives) {
+                best = jump;
+                bestSurvives = survives;
+            }
+        }
+        const Plan slide{true, -1, -1};
+        const int slideSurvives = simulate(*hero, slide, dtSeconds);
+        if (slideSurvives == kSafe || (slideSurvives > bestSurvives && runSurvives <= kWaitFrames)) {
+            holdSlide(true);
+            return;
+        }
+        if (runSurvives > kWaitFrames || best.jumpFrame < 0) {
+            holdSlide(false);
+            return;
+        }
+        holdSlide(false);
+        press();
+        return;
+    }
+
+    if (jumpsLeft(*hero) == 0)
+        return;
+    const int coastSurvives = simulate(*hero, Plan{}, dtSeconds);
+    if (coastSurvives == kSafe)
+        return;
+    const int pressSurvives = simulate(*hero, Plan{false, 0, -1}, dtSeconds);
+    if (pressSurvives == kSafe || (coastSurvives <= kWaitFrames && pressSurvives > coastSurvives))
+        press();
+}
+
+bool AutoPlayer::onGround(const Hero& hero) const {
+    return hero.isLanded() && hero.vy <= 0.f;
+}
+
+int AutoPlayer::jumpsLeft(const Hero& hero) const {
+    switch (hero.getCurState()) {
+    case Hero::kStateRun:
+    case Hero::kStateSlide:
+    case Hero::kStateCrash:
+        return 2;
+    case Hero::kStateJump:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void AutoPlayer::look(const Hero& hero, float dtSeconds) {
+    StageMgr* stage = StageMgr::getInstance();
+    const Node* space = hero.getParent();
+    heroX = hero.getPositionX();
+    const BridgeLayer* current = bridges.getCurBridgeLayer();
+    const float segmentSpeed = current ? current->speed : BridgeMgr::kSegmentSpeedPoints;
+    stepX = segmentSpeed * stage->curSpeed * dtSeconds;
+
+    boxes.clear();
+    mobs.clear();
+    const float fromX = heroX - kLookBehindPoints;
+    const float toX = heroX + kLookAheadPoints;
+    if (stage->isFever)
+        boxes.push_back(
+            Box{fromX - kLookAheadPoints, toX + kLookAheadPoints * 4.f, 0.f, kFeverFloorY, false});
+
+    size_t seen = 0;
+    for (int i = 0; i < bridges.getFlowCount() && !stage->isFever; ++i) {
+        const BridgeLayer* segment = bridges.getFlowLayer(i);
+        if (segment == nullptr || !segment->isVisible())
+            continue;
+        const Vec2 world = segment->convertToWorldSpace(Vec2(0.f, 0.f));
+        const Vec2 origin = space ? space->convertToNodeSpace(world) : world;
+        for (const RefPtr<BlockBox>& block : segment->blocks) {
+            if (block->isCloud && !segment->cloudShown)
+                continue;
+            const Rect b = block->getBlockRect();
+            const float minX = b.getMinX() + origin.x;
+            const float maxX = b.getMaxX() + origin.x;
+            if (maxX < fromX || minX > toX || boxes.size() == boxes.capacity())
+                continue;
+            boxes.push_back(Box{minX, maxX, b.getMinY() + origin.y, b.getMaxY() + origin.y, block->isCloud});
+        }
+        for (const RefPtr<GameItem>& item : segment->items) {
+            if (item->kind != GameItem::kKindMonster || !item->active)
+                continue;
+            Rect body = item->getBodyRect();
+            body.origin.x += origin.x;
+            body.origin.y += origin.y;
+            if (body.getMaxX() < fromX || body.getMinX() > toX || mobs.size() == mobs.capacity())
+                continue;
+            // A monster that moved on screen by more than the world did walks by itself.
+            float ownStep = 0.f;
+            for (const Sighting& before : sightings)
+                if (before.item == item.get()) {
+                    ownStep = (body.getMinX() - before.screenX) + stepX;
+                    break;
+                }
+            if (ownStep > 0.f) // it never walks backwards; the world paused or pushed back
+                ownStep = 0.f;
+            mobs.push_back(Mob{body, ownStep});
+            if (seen < nextSightings.size())
+                nextSightings[seen++] = Sighting{item.get(), body.getMinX()};
+        }
+    }
+    for (size_t i = seen; i < nextSightings.size(); ++i)
+        nextSightings[i] = Sighting{};
+    sightings = nextSightings;
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.minX < b.minX; });
+}
+
+const AutoPlayer::Box* AutoPlayer::supportAt(float minX, float maxX, float feetY) const {
+    const Box* best = nullptr;
+    for (const Box& box : boxes) {
+        if (box.minX >= maxX)
+            break;
+        if (box.maxX <= minX)
+            continue;
+        if (box.maxY < feetY - kTouchPoints || box.maxY > feetY + Hero::kStepUpPoints)
+            continue;
+        if (best == nullptr || box.maxY > best->maxY)
+            best = &box;
+    }
+    return best;
+}
+
+bool AutoPlayer::hitsSomething(const Rect& rect, int frame) const {
+    for (const Box& box : boxes) {
+        if (box.minX >= rect.getMaxX() - kTouchPoints)
+            break;
+        if (box.cloud || box.maxX <= rect.getMinX() + kTouchPoints)
+            continue;
+        const float overlapY = std::min(box.maxY, rect.getMaxY()) - std::max(box.minY, rect.getMinY());
+        if (overlapY <= kTouchPoints)
+            continue;
+        // Under the feet, or a step low enough to run onto.
+        if (box.maxY <= rect.getMinY() + Hero::kStepUpPoints)
+            continue;
+        return true;
+    }
+    for (const Mob& mob : mobs) {
+        Rect body = mob.body;
+        body.origin.x += mob.ownStepX * static_cast<float>(frame + 1) - kMonsterMarginPoints;
+        body.origin.y -= kMonsterMarginPoints;
+        body.size.width += 2.f * kMonsterMarginPoints;
+        body.size.height += 2.f * kMonsterMarginPoints;
+        if (body.intersectsRect(rect))
+            return true;
+    }
+    return false;
+}
+
+int AutoPlayer::simulate(const Hero& hero, const Plan& plan, float dtSeconds) const {
+    const float worldSpeed = StageMgr::getInstance()->curSpeed;
+    float y = hero.getPositionY();
+    float vy = hero.vy;
+    bool air = !onGround(hero);
+    bool wasInAir = air;
+    int jumps = jumpsLeft(hero);
+    float advance = 0.f;
+    float groundRun = 0.f;
+    const int lastPress = std::max(plan.jumpFrame, plan.doubleFrame);
+
+    for (int frame = 0; frame < kMaxFrames; ++frame) {
+        if ((frame == plan.jumpFrame || frame == plan.doubleFrame) && jumps > 0) {
+            vy = Hero::kJumpSpeed;
+            air = wasInAir = true;
+            --jumps;
+        }
+        advance += stepX;
+        const Size size = (!air && plan.slide) ? Hero::kSlideContactSize : Hero::kRunContactSize;
+        const float minX = heroX + advance - size.width * 0.5f;
+        const float maxX = minX + size.width;
+        if (!air) {
+            if (const Box* support = supportAt(minX, maxX, y)) {
+                y = std::max(y, support->maxY);
+            } else {
+                air = wasInAir = true;
+                vy = Hero::kDropSpeed;
+            }
+        }
+        if (air) {
+            const float before = y;
+            Hero::stepVertical(y, vy, dtSeconds, worldSpeed);
+            if (vy < 0.f) {
+                for (const Box& box : boxes) {
+                    if (box.minX >= maxX - kLandOverlapPoints)
+                        break;
+                    if (box.maxX <= minX + kLandOverlapPoints)
+                        continue;
+                    if (box.maxY <= before && box.maxY >= y) {
+                        y = box.maxY;
+                        vy = 0.f;
+                        air = false;
+                        jumps = 2;
+                        groundRun = 0.f;
+                        break;
+                    }
+                }
+            }
+        }
+        if (hitsSomething(Rect(minX, y, size.width, size.height), frame) || y < kPitY)
+            return frame;
+        if (air)
+            continue;
+        groundRun += stepX;
+        if (advance >= kHorizonPoints)
+            return kSafe;
+        if (wasInAir && frame > lastPress && groundRun >= kRunAfterLandingPoints)
+            return kSafe;
+    }
+    return kMaxFrames;
+}

@@ -1,0 +1,78 @@
+// A bot that plays the run the way a player does: each frame it looks at what is on screen ahead of
+// the hero (blocks, clouds, monsters) and presses or releases jump and slide through the same
+// button operations the run scene's touch zones call. It foresees the hero's path with the hero's
+// own motion step and judges a path safe when it touches no block except from above and no monster.
+// Driven once per frame, before the run's tick, by the desktop host's --autoplay, the level check
+// and the soak.
+#pragma once
+
+#include "engine/Types.h"
+
+#include <array>
+#include <vector>
+
+class BridgeMgr;
+class GameItem;
+class Hero;
+class RunButtons;
+
+class AutoPlayer {
+public:
+    // `buttons` and `bridges` are not owned and must outlive the player.
+    AutoPlayer(RunButtons& buttons, const BridgeMgr& bridges);
+
+    // Looks at the screen and presses or releases the buttons before a frame of `dtSeconds`.
+    void update(float dtSeconds);
+    // Lets go of both buttons (the bot stops, or the run pauses).
+    void releaseAll();
+
+    bool isSlideHeld() const { return slideHeld; }
+    bool isJumpHeld() const { return jumpHeld; }
+    int getJumpPresses() const { return jumpPresses; }
+
+private:
+    // What the bot can do from the coming frame on.
+    struct Plan {
+        bool slide = false;
+        int jumpFrame = -1;   // the frame of the first press, -1 none
+        int doubleFrame = -1; // the frame of a second press, -1 none
+    };
+    // A solid block or a cloud as seen on screen, in the hero's parent space.
+    struct Box {
+        float minX, maxX, minY, maxY;
+        bool cloud;
+    };
+    // A monster's body and how fast it walks by itself (points per frame, world space).
+    struct Mob {
+        engine::Rect body;
+        float ownStepX;
+    };
+    // The monsters seen last frame, to tell a walking one from a standing one.
+    struct Sighting {
+        const GameItem* item = nullptr;
+        float screenX = 0.f;
+    };
+    static constexpr size_t kMaxSightings = 64;
+
+    void look(const Hero& hero, float dtSeconds);
+    // How many frames the hero survives under `plan`; kSafe when it comes through.
+    int simulate(const Hero& hero, const Plan& plan, float dtSeconds) const;
+    bool onGround(const Hero& hero) const;
+    int jumpsLeft(const Hero& hero) const;
+    const Box* supportAt(float minX, float maxX, float feetY) const;
+    bool hitsSomething(const engine::Rect& rect, int frame) const;
+    void press();
+    void holdSlide(bool hold);
+
+    RunButtons& buttons;
+    const BridgeMgr& bridges;
+    std::vector<Box> boxes; // sorted by minX; capacity reserved once
+    std::vector<Mob> mobs;
+    std::array<Sighting, kMaxSightings> sightings{};
+    std::array<Sighting, kMaxSightings> nextSightings{};
+    float heroX = 0.f;
+    float stepX = 0.f; // points the world moves per frame
+    bool jumpHeld = false;
+    bool slideHeld = false;
+    int jumpPresses = 0;
+};

@@ -1,0 +1,296 @@
+#include "Classes/World/HeroStage.h"
+
+#include "World/BlockBox.h"
+#include "World/BridgeLayer.h"
+
+#include <cmath>
+
+namespace {
+
+using herotest::HeroStage;
+using herotest::kFloorY;
+
+using HeroTest = HeroStage;
+
+// One free-standing block at column 10, row 12 of a 17-row segment: x 190..209, y 76..95.
+constexpr float kBlockLeft = 190.f;
+constexpr float kBlockRight = 209.f;
+constexpr float kBlockBottom = 76.f;
+constexpr float kBlockTop = 95.f;
+// Half the running contact rect's width: the hero's x is the middle of its feet.
+constexpr float kHalfWidth = 19.f;
+constexpr float kHeight = 53.f;
+
+TEST_F(HeroTest, CornerAndSideContactsFollowTheDepthOfTheCorner) {
+    std::vector<std::string> rows(17, std::string(30, '.'));
+    rows[12][10] = '#';
+    writeSegment(1, "one", 30, {{"BlockLayer", rows}});
+    BridgeLayer* segment = BridgeLayer::Create("one", false, -1, 1.f);
+    ASSERT_NE(segment, nullptr);
+    world->addChild(segment);
+    segment->width = 570.f;
+    segment->setVisible(true);
+
+    const struct {
+        const char* what;
+        float heroX, heroY; // the middle of the feet
+        bool landingPass;
+        bool landed, frontWall, headHit, backWall;
+    } cases[] = {
+        // Running into a block whose top is 3 points above the feet: no wall (the step needs more
+        // than 4), and still vertical 1 point in, so no landing either.
+        {"step 3 up, 1 in, side", kBlockLeft + 1.f - kHalfWidth, kBlockTop - 3.f, false, false, false, false,
+         false},
+        {"step 3 up, 1 in, landing", kBlockLeft + 1.f - kHalfWidth, kBlockTop - 3.f, true, false, false,
+         false, false},
+        // 4 in and 3 down the corner is no longer vertical: the hero lands on the step.
+        {"step 3 up, 4 in, landing", kBlockLeft + 4.f - kHalfWidth, kBlockTop - 3.f, true, true, false, false,
+         false},
+        // 5 points up is a wall.
+        {"step 5 up, 1 in, side", kBlockLeft + 1.f - kHalfWidth, kBlockTop - 5.f, false, false, true, false,
+         false},
+        // Within 2 points of the block's corner in both axes is not vertical: a head hit from below...
+        {"head at the corner", kBlockLeft + 1.f - kHalfWidth, kBlockBottom + 1.f - kHeight, false, false,
+         false, true, false},
+        // ...and a landing from above.
+        {"feet at the corner", kBlockLeft + 1.f - kHalfWidth, kBlockTop - 1.f, true, true, false, false,
+         false},
+        // The top-right corner deep in from the side is a wall, not a head hit.
+        {"head deep in the side", kBlockLeft + 1.f - kHalfWidth, kBlockBottom + 10.f - kHeight, false, false,
+         true, false, false},
+        // The back of the feet in the block's right face: a back wall.
+        {"back in the right face", kBlockRight - 1.f + kHalfWidth, kBlockBottom + 4.f, false, false, false,
+         false, true},
+        // Reaching across the block: feet inside lands, head inside hits.
+        {"feet across the block", (kBlockLeft + kBlockRight) * 0.5f, kBlockTop - 5.f, true, true, false,
+         false, false},
+        {"head across the block", (kBlockLeft + kBlockRight) * 0.5f, kBlockTop - 5.f - kHeight, false, false,
+         false, true, false},
+        // Beside the block, nothing.
+        {"clear of the block", kBlockLeft - kHalfWidth - 1.f, kBlockBottom, false, false, false, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        Hero* probe = Hero::Create(nullptr, nullptr, 0);
+        world->addChild(probe);
+        probe->setPosition(c.heroX, c.heroY);
+        probe->checkContactWithBridgeLayer(segment, c.landingPass);
+        EXPECT_EQ(probe->isLanded(), c.landed) << c.what;
+        EXPECT_EQ(probe->isFrontWall(), c.frontWall) << c.what;
+        EXPECT_EQ(probe->isHeadHit(), c.headHit) << c.what;
+        EXPECT_EQ(probe->isBackWall(), c.backWall) << c.what;
+        if (c.landed) {
+            EXPECT_FLOAT_EQ(probe->getLandY(), kBlockTop) << c.what;
+        }
+        probe->removeFromParent();
+    }
+}
+
+TEST_F(HeroTest, AJumpPeaksEightyPointsUpAndLandsAfterEightTenthsOfASecond) {
+    for (const float dt : {1.f / 60.f, 1.f / 30.f}) {
+        heroOnFeverFloor();
+        stage()->curSpeed = 1.f;
+        hero->heroJump(true);
+        ASSERT_EQ(hero->getCurState(), Hero::kStateJump);
+        float peak = 0.f;
+        int frames = 0;
+        do {
+            frame(dt);
+            peak = std::max(peak, hero->getPositionY() - kFloorY);
+            ++frames;
+        } while (hero->getCurState() == Hero::kStateJump && frames < 200);
+        // Each frame moves before gravity acts, so the top overshoots 80 by half a frame's rise; the
+        // landing is seen on the frame after the feet reach the floor again.
+        EXPECT_GE(peak, 80.f) << dt;
+        EXPECT_LE(peak, 80.f + Hero::kJumpSpeed * dt * 0.5f + 0.01f) << dt;
+        EXPECT_NEAR(static_cast<float>(frames) * dt, 0.8f + dt, 2.f * dt + 1e-4f) << dt;
+        EXPECT_FLOAT_EQ(hero->getPositionY(), kFloorY) << dt;
+        EXPECT_EQ(hero->getCurState(), Hero::kStateRun) << dt;
+        hero->removeFromParent();
+    }
+}
+
+// At these frame times and world speeds gravity takes the take-off speed to exactly 0 at the top.
+TEST_F(HeroTest, AJumpWhoseSpeedIsExactlyZeroAtTheTopStillComesDown) {
+    const struct {
+        float dt, speed;
+        bool exactZero;
+    } cases[] = {
+        {1.f / 60.f, 1.2f, false}, // 20 a frame in real numbers; float rounding misses 0 by a hair
+        {1.f / 50.f, 1.0f, true},  {1.f / 40.f, 1.0f, true},  {1.f / 20.f, 1.0f, true},
+        {1.f / 25.f, 1.25f, true}, {1.f / 100.f, 2.0f, true},
+    };
+    for (const auto& c : cases) {
+        heroOnFeverFloor();
+        stage()->curSpeed = c.speed;
+        hero->heroJump(true);
+        bool sawZero = false;
+        int frames = 0;
+        while (hero->getCurState() == Hero::kStateJump && frames < 400) {
+            frame(c.dt);
+            sawZero = sawZero || (hero->vy == 0.f && hero->getPositionY() > kFloorY);
+            ++frames;
+        }
+        EXPECT_EQ(sawZero, c.exactZero) << c.dt << " " << c.speed;
+        EXPECT_EQ(hero->getCurState(), Hero::kStateRun) << c.dt << " " << c.speed;
+        EXPECT_FLOAT_EQ(hero->getPositionY(), kFloorY) << c.dt << " " << c.speed;
+        // The whole jump lasts 0.8 s of world time, and world time runs at `speed`.
+        EXPECT_LE(static_cast<float>(frames) * c.dt * c.speed, 0.8f + 3.f * c.dt * c.speed) << c.dt;
+        hero->removeFromParent();
+    }
+}
+
+TEST_F(HeroTest, ALongFallMovesAtMostTheCapPerFrame) {
+    for (const float dt : {1.f / 60.f, 1.f / 30.f, 1.f / 10.f}) {
+        hero = Hero::Create(nullptr, nullptr, 0);
+        world->addChild(hero);
+        stage()->hero = hero;
+        hero->setPositionY(300.f);
+        hero->vy = -5000.f;
+        float before = hero->getPositionY();
+        for (int i = 0; i < 30; ++i) {
+            frame(dt);
+            EXPECT_GE(hero->getPositionY() - before, -Hero::kMaxFallPoints - 1e-3f) << dt;
+            before = hero->getPositionY();
+        }
+        EXPECT_NEAR(hero->getPositionY(), 300.f - 30.f * Hero::kMaxFallPoints, 0.01f) << dt;
+        hero->removeFromParent();
+    }
+}
+
+TEST_F(HeroTest, TheJumpButtonDoubleJumpsOnlyFromTheFirstJump) {
+    heroOnFeverFloor();
+    hero->heroJump(true);
+    frame();
+    frame();
+    const float risingSpeed = hero->vy;
+    ASSERT_LT(risingSpeed, Hero::kJumpSpeed);
+    hero->heroJump(false); // a held button's re-jump: never a double jump
+    EXPECT_EQ(hero->getCurState(), Hero::kStateJump);
+    EXPECT_FLOAT_EQ(hero->vy, risingSpeed);
+    hero->heroJump(true);
+    EXPECT_EQ(hero->getCurState(), Hero::kStateDoubleJump);
+    EXPECT_FLOAT_EQ(hero->vy, Hero::kJumpSpeed);
+    frame();
+    const float secondSpeed = hero->vy;
+    hero->heroJump(true);
+    EXPECT_EQ(hero->getCurState(), Hero::kStateDoubleJump);
+    EXPECT_FLOAT_EQ(hero->vy, secondSpeed);
+}
+
+TEST_F(HeroTest, HoldingJumpJumpsAgainOnTheFrameOfEachLanding) {
+    heroOnFeverFloor();
+    hero->jumpHeld = true;
+    hero->heroJump(true);
+    int takeOffs = 1;
+    for (int i = 0; i < 180; ++i) {
+        frame();
+        EXPECT_NE(hero->getCurState(), Hero::kStateRun) << "frame " << i; // never a running frame
+        if (hero->getCurState() == Hero::kStateJump && hero->vy == Hero::kJumpSpeed)
+            ++takeOffs;
+        EXPECT_NE(hero->getCurState(), Hero::kStateDoubleJump);
+    }
+    // 3 s of jumps lasting about 0.83 s each at speed 1.2 of world time.
+    EXPECT_GE(takeOffs, 4);
+    hero->jumpHeld = false;
+    for (int i = 0; i < 120; ++i)
+        frame();
+    EXPECT_EQ(hero->getCurState(), Hero::kStateRun);
+}
+
+TEST_F(HeroTest, ReleasingSlideRunsAgainOnTheNextLandedFrame) {
+    heroOnFeverFloor();
+    hero->slideHeld = true;
+    frame();
+    EXPECT_EQ(hero->getCurState(), Hero::kStateSlide);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(hero->getCurState(), Hero::kStateSlide);
+    hero->tick(bridgetest::kFrameSeconds);
+    EXPECT_FLOAT_EQ(hero->getContactSize().height, Hero::kSlideContactSize.height);
+    hero->slideHeld = false;
+    frame();
+    EXPECT_EQ(hero->getCurState(), Hero::kStateRun);
+    frame();
+    EXPECT_FLOAT_EQ(hero->getContactSize().height, Hero::kRunContactSize.height);
+}
+
+TEST_F(HeroTest, TheShieldTakesTheFirstHitAndTheBlinkLimitsLossesToOneASecond) {
+    heroOnFeverFloor();
+    stage()->isFever = false; // life changes freeze in fever; the floor alone is not needed here
+    const float full = stage()->life;
+    powers->setPowerOn(14);
+    hero->checkPowerMgr(bridgetest::kFrameSeconds);
+    ASSERT_TRUE(hero->isShieldShown());
+
+    hero->reduceLifeBy(-0.3f);
+    EXPECT_FALSE(hero->isShieldShown());
+    EXPECT_TRUE(hero->isVulnerable());
+    EXPECT_FLOAT_EQ(stage()->life, full);
+
+    hero->reduceLifeBy(-0.3f);
+    const float afterHit = stage()->life;
+    EXPECT_LT(afterHit, full);
+    EXPECT_FALSE(hero->isVulnerable());
+    hero->reduceLifeBy(-0.3f); // inside the blink: nothing
+    EXPECT_FLOAT_EQ(stage()->life, afterHit);
+    for (int i = 0; i < 61; ++i)
+        step();
+    EXPECT_TRUE(hero->isVulnerable());
+    EXPECT_TRUE(hero->isVisible());
+}
+
+TEST_F(HeroTest, StuckUnderACeilingStopsTheWorldAndCostsLifeAtMostOnceASecond) {
+    // Floor top at 38, a ceiling from 76 to 95 over the whole segment: the standing hero's head
+    // (38 + 53 = 91) is in it.
+    std::vector<std::string> rows(17, std::string(30, '.'));
+    rows[12] = std::string(30, '#');
+    rows[15] = rows[16] = std::string(30, '#');
+    writeSegment(1, "low", 30, {{"BlockLayer", rows}});
+    writeList(1, {{"low"}, {"low"}}, true, true, 2);
+    heroOnBridges();
+    BridgeLayer* segment = bridges->getCurBridgeLayer();
+    ASSERT_NE(segment, nullptr);
+    const float full = stage()->life;
+    frame(); // the world moves once before the hero finds its head in the ceiling
+    const float x = segment->getPositionX();
+    const float oneHit = 0.1f * static_cast<float>(InfoTable::getInstance()->getCurDefaultLife());
+    for (int i = 1; i < 210; ++i) { // 3.5 s
+        frame();
+        ASSERT_TRUE(hero->isStuck()) << i;
+    }
+    EXPECT_FLOAT_EQ(segment->getPositionX(), x);
+    EXPECT_FLOAT_EQ(hero->getPositionY(), 38.f);
+    const float lost = full - stage()->life;
+    EXPECT_NEAR(lost / oneHit, 4.f, 1e-3f); // at 0, 1, 2 and 3 s
+}
+
+TEST_F(HeroTest, RunningIntoAWallPushesTheWorldBackOnceAndCrashes) {
+    std::vector<std::string> rows(17, std::string(30, '.'));
+    rows[13] = rows[14] = rows[15] = rows[16] = std::string(30, '#');
+    for (int r = 9; r < 13; ++r)
+        rows[static_cast<size_t>(r)][12] = '#';
+    writeSegment(1, "wall", 30, {{"BlockLayer", rows}});
+    writeList(1, {{"wall"}, {"wall"}});
+    heroOnBridges();
+    const float full = stage()->life;
+    bool crashed = false;
+    for (int i = 0; i < 120 && !crashed; ++i) {
+        frame();
+        crashed = hero->getCurState() == Hero::kStateCrash;
+    }
+    ASSERT_TRUE(crashed);
+    EXPECT_FLOAT_EQ(stage()->bridgeDir, 3.f);
+    EXPECT_LT(stage()->life, full);
+    // The crash plays once (4 frames of 0.06 s), then the run loops again.
+    int crashFrames = 0;
+    while (hero->getCurState() == Hero::kStateCrash && crashFrames < 60) {
+        frame();
+        ++crashFrames;
+    }
+    EXPECT_EQ(hero->getCurState(), Hero::kStateRun);
+    EXPECT_NEAR(static_cast<float>(crashFrames) * bridgetest::kFrameSeconds, 0.24f,
+                2.f * bridgetest::kFrameSeconds);
+}
+
+} // namespace
