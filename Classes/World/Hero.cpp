@@ -511,10 +511,9 @@ void Hero::reduceLifeBy(float amount) {
 }
 
 void Hero::setNeuroLamp(int lamp) {
-    if (lamp < 0 || lamp >= kNeuroLightCount) {
-        log("hero: neuro lamp %d is not 0, 1 or 2; ignored", lamp);
-        return;
-    }
+    // A lamp outside 0..2 is kept (the fever gauge then adds nothing for it) but lights nothing.
+    if (lamp < 0 || lamp >= kNeuroLightCount)
+        log("hero: neuro lamp %d is not 0, 1 or 2; no light shows", lamp);
     neuroLamp = lamp;
     for (int i = 0; i < kNeuroLightCount; ++i) {
         JAnimLayer* light = neuroLights[static_cast<size_t>(i)];

@@ -196,6 +196,8 @@ TEST_F(GameMgrTest, CounterRowRepacksOnlyWhenANumberChanges) {
     world()->tickForHud(GameMgr::kHudTickSeconds);
     const float coinIconX = world()->getCoinIcon()->getPositionX();
     const float meterReelX = world()->getMeterReel()->getPositionX();
+    // The world stands still (the hero would pick up coins and run on); the display timer goes on.
+    stage()->isPaused = true;
     stage()->coinCnt = 12345;
     world()->tickForHud(GameMgr::kHudTickSeconds);
     stepSeconds(1.f);

@@ -241,7 +241,9 @@ TEST_F(ResultScreen, ReelsAppearInOrderThenTheGaugeThenTheScoreWithTheNewRecord)
     EXPECT_TRUE(run()->isNewRecord());
     const std::vector<int> order = playResultScreen();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(run()->getResultReel(0)->getNumber(), 500);
+    // The world runs on for the frame that finds the death.
+    EXPECT_GE(stage()->getMeter(), 500);
+    EXPECT_EQ(run()->getResultReel(0)->getNumber(), stage()->getMeter());
     EXPECT_EQ(run()->getResultReel(1)->getNumber(), CalcMgr::getInstance()->getBonus());
     EXPECT_EQ(run()->getResultReel(2)->getNumber(), 20);
     EXPECT_EQ(run()->getResultReel(3)->getNumber(), CalcMgr::getInstance()->getExp());
