@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "DemoScene.h"
+
 #include "RunOptions.h"
 
 #include "engine/Language.h"
@@ -50,6 +52,14 @@ bool parseWindow(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// "sprites, widgets, ..., empty": every name --demo-page takes.
+std::string demoPageNames() {
+    std::string names;
+    for (const DemoPage& p : demoPages())
+        names += p.name + ", ";
+    return names + kEmptyDemoPage;
+}
+
 } // namespace
 
 std::string usageText() {
@@ -66,7 +76,9 @@ std::string usageText() {
            "  --store accept|decline  answer of the stand-in store\n"
            "  --headless         no window; render offscreen at a fixed 1/60 s step\n"
            "  --demo             the engine demo scene instead of the game\n"
-           "  --demo-page NAME   one page of the demo (sprites, ...)\n"
+           "  --demo-page NAME   one page of the demo: " +
+           demoPageNames() +
+           "\n"
            "  --start-run C[,H[,P]]  enter a run of chapter C (character H, pet P) at launch\n"
            "  --autoplay         the autoplay controller plays the run\n"
            "  --renderer gl|null simulate without drawing with null (headless, no screenshots)\n"
@@ -96,6 +108,10 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
         } else if (arg == "--demo-page") {
             if (!value(out.demoPage))
                 return false;
+            if (out.demoPage != kEmptyDemoPage && !findDemoPage(out.demoPage)) {
+                error = "unknown demo page '" + out.demoPage + "' (pages: " + demoPageNames() + ")";
+                return false;
+            }
             out.demo = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;

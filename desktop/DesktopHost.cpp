@@ -1,7 +1,6 @@
 #include "DesktopHost.h"
 
 #include "ButtonList.h"
-#include "ButtonList.h"
 #include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
@@ -32,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -120,6 +120,8 @@ struct DesktopHost::Impl {
     explicit Impl(DesktopOptions o) : options(std::move(o)) {}
 
     int run();
+    bool checkSetup() const;
+    std::string assetsFolder() const;
     bool loadScript(int& status);
     void setUpEngine();
     bool lockSaveFolder();
@@ -184,10 +186,7 @@ bool DesktopHost::Impl::loadScript(int& status) {
 }
 
 void DesktopHost::Impl::setUpEngine() {
-    std::string assets = options.assetsDir;
-    if (assets.empty())
-        assets = executableDir() + "/assets";
-    engine::FileUtils::getInstance().setResourceRoot(assets);
+    engine::FileUtils::getInstance().setResourceRoot(assetsFolder());
     if (!options.saveDir.empty())
         engine::SettingsStore::getInstance().setLocation(options.saveDir, /*loadNow=*/false);
     if (options.language)
@@ -294,8 +293,43 @@ void DesktopHost::Impl::launch() {
     director.runWithScene(createDemoScene(options.demoPage));
 }
 
+// Before anything opens: a window needs a display, and the game needs its runtime assets.
+bool DesktopHost::Impl::checkSetup() const {
+    if (!options.headless) {
+        const std::string driver = engine::SdlWindow::probeVideoDriver();
+        if (!engine::SdlWindow::isDisplayDriver(driver)) {
+            std::cerr << "varnetide: no display to open a window on"
+                      << (driver.empty() ? std::string() : " (SDL video driver '" + driver + "')")
+                      << "; run with --headless\n";
+            return false;
+        }
+    }
+    const std::string assets = assetsFolder();
+    const std::string named =
+        options.assetsDir.empty() ? "the asset folder beside the program, " + assets : "--assets " + assets;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        std::cerr << "varnetide: " << named << ": no such folder\n";
+        return false;
+    }
+    // Every build of the runtime assets has its pictures and the label font.
+    if (!std::filesystem::is_directory(assets + "/image", ec) ||
+        !std::filesystem::is_directory(assets + "/fonts", ec)) {
+        std::cerr << "varnetide: " << named << " holds no runtime assets (no image/ and fonts/); "
+                  << "point --assets at the build's assets folder\n";
+        return false;
+    }
+    return true;
+}
+
+std::string DesktopHost::Impl::assetsFolder() const {
+    return options.assetsDir.empty() ? executableDir() + "/assets" : options.assetsDir;
+}
+
 int DesktopHost::Impl::run() {
     int status = kExitOk;
+    if (!checkSetup())
+        return kExitBadSetup;
     if (!loadScript(status))
         return status;
     setUpEngine();

@@ -18,6 +18,8 @@ namespace desktop {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;   // could not start, or a screenshot / dump could not be written
 constexpr int kExitBadScript = 2; // a malformed script line (its number is printed)
+// A bad command line, no display for a window, or no runtime assets: one line says which.
+constexpr int kExitBadSetup = 2;
 
 class DesktopHost {
 public:

@@ -33,6 +33,20 @@ inline nlohmann::json readJson(const std::string& path) {
     return nlohmann::json::parse(readFile(path), nullptr, false);
 }
 
+// Runs the executable with exactly `args` (and `environment`, "NAME=value ..." in front), its
+// output going to a file in `dir`.
+inline Result launch(const testsupport::TempDir& dir, const std::string& environment,
+                     const std::string& args) {
+    const std::string out = dir.file("output.txt");
+    const std::string cmd =
+        environment + " '" + testpaths::desktopExe() + "' " + args + " > '" + out + "' 2>&1";
+    Result r;
+    int status = std::system(cmd.c_str());
+    r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = readFile(out);
+    return r;
+}
+
 // `scriptLines` are written to a script file in `dir`; `args` are extra command-line options.
 inline Result run(const testsupport::TempDir& dir, const std::vector<std::string>& scriptLines,
                   const std::string& args, const std::string& videoDriver = "offscreen") {
@@ -42,15 +56,9 @@ inline Result run(const testsupport::TempDir& dir, const std::vector<std::string
             text += l + "\n";
         return text;
     }();
-    const std::string out = dir.file("output.txt");
-    const std::string cmd = "SDL_VIDEODRIVER=" + videoDriver + " SDL_AUDIODRIVER=dummy '" +
-                            testpaths::desktopExe() + "' --headless --mute --save-dir '" + dir.file("save") +
-                            "' --script '" + dir.file("script.txt") + "' " + args + " > '" + out + "' 2>&1";
-    Result r;
-    int status = std::system(cmd.c_str());
-    r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.output = readFile(out);
-    return r;
+    return launch(dir, "SDL_VIDEODRIVER=" + videoDriver + " SDL_AUDIODRIVER=dummy",
+                  "--headless --mute --save-dir '" + dir.file("save") + "' --script '" +
+                      dir.file("script.txt") + "' " + args);
 }
 
 } // namespace headless

@@ -226,6 +226,17 @@ TEST(HeadlessSession, ScreenshotIntoAMissingFolderFailsTheRun) {
     EXPECT_EQ(r.exitStatus, 1) << r.output;
 }
 
+TEST(HeadlessSession, ADumpThatCannotBeWrittenFailsTheRunButTheSessionPlaysOn) {
+    testsupport::TempDir dir;
+    auto r = headless::run(
+        dir,
+        {"at 0.2 dump " + dir.file("nope/d.json"), "at 0.4 dump " + dir.file("later.json"), "at 0.5 quit"},
+        "--demo");
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    EXPECT_NE(r.output.find("nope/d.json"), std::string::npos) << r.output;
+    EXPECT_GT(headless::readJson(dir.file("later.json"))["host"]["frames"], 20) << r.output;
+}
+
 TEST(HeadlessSession, WithoutGLItRunsOnTheNullRendererAndSaysScreenshotsAreOff) {
     testsupport::TempDir dir;
     auto r = headless::run(dir,

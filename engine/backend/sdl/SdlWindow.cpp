@@ -13,6 +13,19 @@ struct SdlWindow::Impl {
     bool mouseDown = false;
 };
 
+std::string SdlWindow::probeVideoDriver() {
+    // Without a driver asked for and no X or Wayland display named, SDL would only find its
+    // offscreen one (after the Wayland client prints its own complaint about the missing display).
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "offscreen";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string();
+    const char* name = SDL_GetCurrentVideoDriver();
+    std::string driver = name ? name : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return driver;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string& error) {
     // Headless always renders offscreen; only the GL-less "dummy" driver may be asked for instead
     // (it makes the host fall back to drawing nothing, which is how that path is tested).

@@ -47,6 +47,13 @@ public:
         std::string title = "Varnetide";
     };
 
+    // The video driver SDL would open a window on now ("x11", "wayland", ...), or "" when it finds
+    // none; "offscreen" without SDL_VIDEODRIVER, DISPLAY or WAYLAND_DISPLAY set. "offscreen" and "dummy" mean there is no display to show a window on.
+    static std::string probeVideoDriver();
+    static bool isDisplayDriver(const std::string& driver) {
+        return !driver.empty() && driver != "offscreen" && driver != "dummy";
+    }
+
     // Opens the window and makes its GLES 2 context current. nullptr (with `error`) when SDL or GL
     // cannot be started, e.g. no display or no EGL.
     static std::unique_ptr<SdlWindow> create(const Options& options, std::string& error);
