@@ -7,12 +7,18 @@
 #include "World/FlowingLayer.h"
 #include "World/GameLayer.h"
 
+#include "engine/TmxTilesetCache.h"
+
 #include <array>
 #include <string>
 
+class JAnimLayer;
+class JSprite;
+
 namespace engine {
+class Node;
 class TMXTiledMap;
-}
+} // namespace engine
 
 class GameBgMgr : public GameLayer {
 public:
@@ -54,10 +60,21 @@ private:
     void buildChapter0();
     void buildChapter1();
     void buildRings();
-    void buildChapter3Wall();
-    // A pair of tiles; `fill` puts the pieces into tile k.
+    void buildRing(int row, int n, float speed, float width);
+    // A pair of tiles at (k x width, y); `fill` puts the pieces into tile k.
     template <class Fill> Pair makePair(float speed, float width, int zOrder, float y, Fill fill);
     FlowingLayer* makeTile(float speed, float width, int zOrder, engine::Vec2 position, int trailing);
+    // A picture of the loaded atlases at `position` in `parent`.
+    JSprite* addPicture(engine::Node* parent, const std::string& frameName, engine::Vec2 position,
+                        engine::Vec2 anchor = engine::Vec2(0.f, 0.f));
+    // A looping one-state animation (torches, sewer water, waterfalls, lava), paused with the manager.
+    JAnimLayer* addAnimation(engine::Node* parent, const std::string& format, float secondsPerFrame,
+                             engine::Vec2 position, engine::Vec2 anchor = engine::Vec2(0.f, 0.f));
+    // A background map whose layer `layerName` (when given) must exist and, when `opaque`, is drawn
+    // without blending. None when the map is missing (the tile-map reader has logged it); the strip
+    // then runs without it.
+    engine::TMXTiledMap* addMap(engine::Node* parent, const std::string& path, const char* layerName,
+                                bool opaque);
     void movePairIfBuilt(Pair& pair, float scaledSeconds);
 
     std::array<int, kRowCount> rowLead = {};
@@ -70,4 +87,6 @@ private:
     int rowCount = 0;
     int chapter = 0;
     engine::TMXTiledMap* backdrop = nullptr; // child
+    // Shared by the maps of one build, so a map used by both tiles of a pair reads its tile set once.
+    engine::TmxTilesetCache tilesets;
 };

@@ -1,5 +1,7 @@
 #include "World/PoolLayer.h"
 
+#include "World/FramePicture.h"
+
 #include "JLib/JSprite.h"
 
 using namespace engine;
@@ -12,14 +14,10 @@ bool PoolLayer::init(int type, const std::string& frameName) {
     if (!JLayer::init())
         return false;
     poolType = type;
-    // A frame missing from the atlases is logged by the frame cache; the layer still lends (and
-    // shows nothing), so the items that borrow it behave the same.
-    sprite = JSprite::create(frameName, 0, true);
-    if (sprite != nullptr) {
-        sprite->setAnchorPoint(Vec2(0.f, 0.f));
-        sprite->setPosition(0.f, 0.f);
-        addChild(sprite);
-    }
+    sprite = FramePicture::create(frameName);
+    sprite->setAnchorPoint(Vec2(0.f, 0.f));
+    sprite->setPosition(0.f, 0.f);
+    addChild(sprite);
     setVisible(false);
     return true;
 }

@@ -175,9 +175,9 @@ void SpriteMgr::buildMonsterPool(int chapter, int monster) {
 }
 
 void SpriteMgr::buildPlainPool(int type, int copies) {
-    // Plain pool type t shows coin picture t - 3.
+    // Plain pool type t shows coin picture t - 4: type 5 (the coin of 1) is "game_coin_01.png".
     char frame[32];
-    std::snprintf(frame, sizeof frame, "game_coin_%02d.png", type - 3);
+    std::snprintf(frame, sizeof frame, "game_coin_%02d.png", type - 4);
     for (int i = 0; i < copies; ++i) {
         PoolLayer* layer = PoolLayer::create(type, frame);
         addChild(layer);
