@@ -9,6 +9,7 @@
 #include "Scenes/MainScene.h"
 #include "Scenes/PetScene.h"
 #include "Scenes/PlaceholderScene.h"
+#include "Scenes/PowerScene.h"
 #include "Scenes/StarShopScene.h"
 
 #include "engine/Director.h"
@@ -26,6 +27,8 @@ SceneBuilder builderFor(int sceneType) {
         return &MainScene::scene;
     case SceneType::Chapter:
         return &ChapterScene::scene;
+    case SceneType::Power:
+        return &PowerScene::scene;
     case SceneType::Game:
         return &GameScene::scene;
     case SceneType::Pet:

@@ -253,6 +253,10 @@ void SceneLayer::loadDimmer() {
         image->setScaleY(design.height + 100.f);
         image->setOpacity(0);
     }
+    // The item takes touches over its own size, not its picture's scale: it must cover the screen
+    // to keep the scene's buttons from being pressed through it.
+    dimmer->setButtonAnchorPoint(Vec2(0.f, 0.f));
+    dimmer->getMenuItem()->setContentSize(engine::Size(design.width + 100.f, design.height + 100.f));
     dimmer->setVisible(false);
     addDimmer();
 }
