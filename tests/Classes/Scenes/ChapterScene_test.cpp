@@ -141,6 +141,7 @@ TEST_F(ChapterSceneTest, LastChapterOpensWithoutFurtherLocksAndTheSceneStartsOnI
     EXPECT_FALSE(shown(scene->getOpenButton(5)));
     EXPECT_GE(info()->getTotalStarCnt(), 10000 - price);
 
+    stepSeconds(0.5f); // the dimmer fades out and stops covering the arrows
     tapButton(scene->getPrevArrow());
     stepSeconds(0.5f);
     EXPECT_EQ(scene->getPages()->getCurrentScreen(), 0u);
