@@ -3,6 +3,7 @@
 #include "StateDump.h"
 
 #include "App/GameCommon.h"
+#include "JLib/JNumberReel.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Run/CalcMgr.h"
@@ -176,6 +177,17 @@ void registerRunSceneFields() {
     StateDump::setRunField("resultLevelUp", [] {
         GameScene* scene = currentRunScene();
         return DumpValue(scene != nullptr && scene->getLevelResult() == CalcMgr::levelUp);
+    });
+    // What the result screen's reels show (0 before they roll): meters, bonus, coins, experience, score.
+    static const char* const shown[] = {"shownMeters", "shownBonus", "shownCoins", "shownExp"};
+    for (int i = 0; i < 4; ++i)
+        StateDump::setRunField(shown[i], [i] {
+            GameScene* scene = currentRunScene();
+            return DumpValue(static_cast<long long>(scene ? scene->getResultReel(i)->getNumber() : 0));
+        });
+    StateDump::setRunField("shownScore", [] {
+        GameScene* scene = currentRunScene();
+        return DumpValue(static_cast<long long>(scene ? scene->getScoreReel()->getNumber() : 0));
     });
     StateDump::setRunField("userLevel", [] {
         return DumpValue(static_cast<long long>(CalcMgr::getInstance()->getUserLevel()));

@@ -8,12 +8,24 @@
 #include "JLib/JPopup.h"
 #include "JLib/JSwellButton.h"
 
+#include "engine/SettingsFileOps.h"
+
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
 
 using runtest::RunStage;
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
 using Phase = GameScene::Phase;
 
 // Design points (y up) of the touch zones on the 480 x 320 design.
@@ -285,6 +297,33 @@ TEST_F(ResultScreen, LevelUpFillsTheGaugeRestartsAtTheNewLevelAndStopsBeforeTheC
     stepSeconds(4.5f);
     EXPECT_TRUE(run()->getScoreReel()->getDigitSprite(0)->isVisible()) << "the score follows the card";
     EXPECT_EQ(info()->getUserLevel(), 2);
+}
+
+// Counts the flushes that reach the disk (each ends in one rename over the record).
+class CountingFileOps : public engine::SettingsFileOps {
+public:
+    int rename(const char* from, const char* to) override {
+        ++renames;
+        return engine::SettingsFileOps::rename(from, to);
+    }
+    int renames = 0;
+};
+
+TEST_F(ResultScreen, TheWholeResultReachesTheDiskInOneWrite) {
+    startRunning(1);
+    stage()->movePixel = 4.f * 800.f;
+    stage()->coinCnt = 33;
+    const std::string file = store().getFilePath();
+    CountingFileOps counting;
+    store().setFileOpsForTests(&counting);
+    killHero();
+    stepSeconds(20.f);
+    store().setFileOpsForTests(nullptr);
+    ASSERT_EQ(run()->getPhase(), Phase::Result);
+    EXPECT_EQ(counting.renames, 1) << "a kill between two writes would leave half a result";
+    const std::string after = readWholeFile(file);
+    for (const char* key : {"chapter_best_1", "chapter_score_1", "total_coin_cnt", "UserExp"})
+        EXPECT_NE(after.find(key), std::string::npos) << key;
 }
 
 // --- the window goes away and comes back -------------------------------------------------------
