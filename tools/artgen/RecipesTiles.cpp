@@ -1,9 +1,11 @@
 // Tile-set pictures of the levels and of the scenery maps: "tileset" draws a chapter's block tile
 // set in the order levelbuild gives its tiles (tools/levelbuild/TileKinds.h), "bgtiles" the tile sets
-// of the four background maps. Tiles meet their neighbours edge to edge, so nothing here is trimmed.
+// of the four background maps. Tiles meet their neighbours edge to edge, so nothing here is trimmed,
+// and each tile is drawn on its own canvas so that nothing bleeds into the next one.
 #include "../levelbuild/TileKinds.h"
 #include "Recipes.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace artgen {
@@ -12,7 +14,33 @@ namespace {
 
 constexpr float kT = static_cast<float>(tilekinds::kTilePoints);
 
-// Cheap repeatable noise for stone speckles: the same tile looks the same everywhere.
+// Draws one tile on a canvas of its own and copies it into the sheet at (ox, oy) points, so rims and
+// anti-aliasing that reach past the tile's edge never show on the neighbouring tiles.
+template <class Fn> void drawTile(Canvas& sheet, float ox, float oy, float w, float h, Fn&& fn) {
+    const float ppp = sheet.pixelsPerPoint();
+    Canvas tile(static_cast<int>(std::lround(w * ppp)), static_cast<int>(std::lround(h * ppp)), ppp);
+    fn(tile);
+    const size_t x0 = static_cast<size_t>(std::lround(ox * ppp)),
+                 y0 = static_cast<size_t>(std::lround(oy * ppp));
+    const size_t sheetW = static_cast<size_t>(sheet.widthPixels()),
+                 sheetH = static_cast<size_t>(sheet.heightPixels());
+    const size_t tileW = static_cast<size_t>(tile.widthPixels()),
+                 tileH = static_cast<size_t>(tile.heightPixels());
+    auto& dst = sheet.pixels();
+    const auto& src = tile.pixels();
+    for (size_t y = 0; y < tileH && y0 + y < sheetH; ++y)
+        for (size_t x = 0; x < tileW && x0 + x < sheetW; ++x)
+            for (size_t k = 0; k < 4; ++k)
+                dst[((y0 + y) * sheetW + x0 + x) * 4 + k] = src[(y * tileW + x) * 4 + k];
+}
+
+// A tile filled edge to edge (the coverage stops exactly at the tile's border).
+template <class Paint> void fillTile(Canvas& c, float w, float h, Paint&& paint) {
+    c.fillShape(
+        0, 0, w, h, [&](float x, float y) { return sdRoundBox(x, y, 0, 0, w, h, 0.f); }, paint);
+}
+
+// Cheap repeatable noise for speckles: the same tile looks the same everywhere.
 float hash01(int a, int b) {
     unsigned h = static_cast<unsigned>(a) * 374761393u + static_cast<unsigned>(b) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
@@ -90,8 +118,7 @@ void decoTile(Canvas& c, const ChapterPalette& P, int id) {
     }
 }
 
-// Text is placed in canvas points (it ignores the transform), hence the tile origin (ox, oy).
-void coinTile(Canvas& c, int value, float ox, float oy) {
+void coinTile(Canvas& c, int value) {
     const Color gold = value >= 100 ? rgb(0xffd75a) : (value >= 10 ? rgb(0xf5c242) : rgb(0xe8b23a));
     const float r = value >= 100 ? 8.5f : (value >= 10 ? 7.5f : 6.f);
     c.circleRim({kT / 2, kT / 2}, r, gold, rgb(0x8a5a10), 1.f);
@@ -103,7 +130,7 @@ void coinTile(Canvas& c, int value, float ox, float oy) {
     st.fill = st.fillBottom = rgb(0x5a3a08);
     st.outlinePoints = 0.f;
     st.shadowPoints = 0.f;
-    drawText(c, text, ox, oy + 4.f, kT, 11.f, st);
+    drawText(c, text, 0.f, 4.f, kT, 11.f, st);
 }
 
 void monsterTile(Canvas& c, const ChapterPalette& P, int type) {
@@ -116,7 +143,7 @@ void monsterTile(Canvas& c, const ChapterPalette& P, int type) {
         c.circle({4.f + i * 2.8f, 3.f}, 1.1f, rgb(0xff5040));
 }
 
-void nameTile(Canvas& c, int number, float ox, float oy) {
+void nameTile(Canvas& c, int number) {
     c.roundRectRim(0.8f, 0.8f, kT - 1.6f, kT - 1.6f, 3.f, rgb(0x3b8fe0), ink::line(), 0.8f);
     char text[8];
     std::snprintf(text, sizeof text, "%d", number);
@@ -124,7 +151,7 @@ void nameTile(Canvas& c, int number, float ox, float oy) {
     st.sizePoints = 10.f;
     st.outlinePoints = 0.f;
     st.shadowPoints = 0.f;
-    drawText(c, text, ox, oy + 3.f, kT, 13.f, st);
+    drawText(c, text, 0.f, 3.f, kT, 13.f, st);
 }
 
 // params: chapter
@@ -135,85 +162,75 @@ void tileset(DrawContext& d) {
     static const char* const kItemIcons[6] = {"heart", "cloud", "magnet", "dash", "shield", "star"};
     for (int id = 0; id < kTileCount; ++id) {
         const float ox = static_cast<float>(id % kColumns) * kT, oy = static_cast<float>(id / kColumns) * kT;
-        d.c.save();
-        d.c.translate(ox, oy);
-        if (isGround(id)) {
-            const int bits = id - kGround;
-            groundTile(d.c, P, chapter, (bits & 4) != 0, (bits & 2) != 0, (bits & 1) != 0);
-        } else if (id == kBrick || id == kStone) {
-            brickTile(d.c, P, id == kStone);
-        } else if (id >= kPlant && id < kFirstCoin) {
-            decoTile(d.c, P, id);
-        } else if (id >= kFirstCoin && id < kFirstSpItem) {
-            coinTile(d.c, kCoinValues[id - kFirstCoin], ox, oy);
-        } else if (id >= kFirstSpItem && id < kFirstMonster) {
-            d.c.circleRim({kT / 2, kT / 2}, 8.5f, rgb(0xfff3d9), ink::line(), 0.8f);
-            drawIcon(d.c, kItemIcons[id - kFirstSpItem], kT / 2, kT / 2, 13.f);
-        } else if (id >= kFirstMonster && id < kFirstCloud) {
-            monsterTile(d.c, P, id - kFirstMonster + 1);
-        } else if (id >= kFirstCloud && id < kFirstCloud + 3) {
-            const Color w = rgb(0xffffff, 0.9f), L = rgb(0x5a7aa8);
-            d.c.roundRectRim(id == kFirstCloud ? 4.f : 0.f, 6.f, kT - (id == kFirstCloud + 1 ? 0.f : 4.f),
-                             9.f, 4.f, w, L, 0.8f);
-        } else if (id >= kFirstName) {
-            nameTile(d.c, id - kFirstName + 1, ox, oy);
-        }
-        d.c.restore();
+        drawTile(d.c, ox, oy, kT, kT, [&](Canvas& c) {
+            if (isGround(id)) {
+                const int bits = id - kGround;
+                groundTile(c, P, chapter, (bits & 4) != 0, (bits & 2) != 0, (bits & 1) != 0);
+            } else if (id == kBrick || id == kStone) {
+                brickTile(c, P, id == kStone);
+            } else if (id >= kPlant && id < kFirstCoin) {
+                decoTile(c, P, id);
+            } else if (id >= kFirstCoin && id < kFirstSpItem) {
+                coinTile(c, kCoinValues[id - kFirstCoin]);
+            } else if (id >= kFirstSpItem && id < kFirstMonster) {
+                c.circleRim({kT / 2, kT / 2}, 8.5f, rgb(0xfff3d9), ink::line(), 0.8f);
+                drawIcon(c, kItemIcons[id - kFirstSpItem], kT / 2, kT / 2, 13.f);
+            } else if (id >= kFirstMonster && id < kFirstCloud) {
+                monsterTile(c, P, id - kFirstMonster + 1);
+            } else if (id >= kFirstCloud && id < kFirstCloud + 3) {
+                // The middle piece runs past both edges so a row of them reads as one cloud.
+                const float x = id == kFirstCloud ? 4.f : -2.f,
+                            w = id == kFirstCloud + 1 ? kT + 4.f : kT - 2.f;
+                c.roundRectRim(x, 6.f, w, 9.f, 4.f, rgb(0xffffff, 0.9f), rgb(0x5a7aa8), 0.8f);
+            } else if (id >= kFirstName) {
+                nameTile(c, id - kFirstName + 1);
+            }
+        });
     }
 }
 
 // ---- Background map tile sets ----------------------------------------------------------------
 
-// The meadow sky behind chapter 0, drawn opaque: 8 bands from the zenith down to the haze at the
-// horizon (tiles 0..7), then two cloud halves (8, 9) and a far hill top and body (10, 11).
+// The meadow sky behind chapter 0, drawn opaque: ten rows of gradient from the zenith down to the
+// haze (tiles 0..9, one per map row), the flat haze (10), a far hill top over the haze (11), the
+// hill's body (12); 13..15 repeat the haze.
 void meadowSky(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(0);
-    for (int i = 0; i < 12; ++i) {
-        d.c.save();
-        d.c.translate(static_cast<float>(i % 4) * kT, static_cast<float>(i / 4) * kT);
-        const float t0 = static_cast<float>(std::min(i, 7)) / 8.f;
-        const Color top = mix(P.skyTop, P.skyBottom, t0), bottom = mix(P.skyTop, P.skyBottom, t0 + 0.125f);
-        d.c.fillShape(
-            0, 0, kT, kT, [](float, float) { return -1.f; },
-            [&](float, float y) { return mix(top, bottom, y / kT); });
-        if (i == 8 || i == 9) {
-            d.c.fillShape(
-                0, 0, kT, kT, [](float, float) { return -1.f; },
-                [&](float, float) { return mix(P.skyTop, P.skyBottom, 0.5f); });
-            d.c.ellipse({i == 8 ? kT : 0.f, 12.f}, 14.f, 6.f, rgb(0xffffff, 0.85f));
-        } else if (i == 10 || i == 11) {
-            d.c.fillShape(
-                0, 0, kT, kT, [](float, float) { return -1.f; }, [&](float, float) { return P.skyBottom; });
-            d.c.fillShape(
-                0, 0, kT, kT,
-                [&](float x, float y) { return (i == 10 ? 8.f + 3.f * std::sin(x * 0.33f) : -1.f) - y; },
-                [&](float, float) { return P.far; });
-        }
-        d.c.restore();
+    for (int i = 0; i < 16; ++i) {
+        drawTile(d.c, static_cast<float>(i % 4) * kT, static_cast<float>(i / 4) * kT, kT, kT, [&](Canvas& c) {
+            if (i < 10) {
+                const Color top = mix(P.skyTop, P.skyBottom, static_cast<float>(i) / 10.f);
+                const Color bottom = mix(P.skyTop, P.skyBottom, static_cast<float>(i + 1) / 10.f);
+                fillTile(c, kT, kT, [&](float, float y) { return mix(top, bottom, y / kT); });
+                return;
+            }
+            fillTile(c, kT, kT, [&](float, float) { return i == 12 ? P.far : P.skyBottom; });
+            if (i == 11)
+                c.fillShape(
+                    0, 0, kT, kT, [](float x, float y) { return 9.f + 3.f * std::sin(x * 0.33f) - y; },
+                    [&](float, float) { return P.far; });
+        });
     }
 }
 
-// The dungeon wall of chapter 1: four stone blocks of slightly different shades and two with moss
-// and a crack, 22 points square, opaque.
+// The dungeon wall of chapter 1: four stone blocks of slightly different shades, moss, a crack and a
+// hole, 22 points square, opaque.
 void dungeonWall(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(1);
     const float s = 22.f;
     for (int i = 0; i < 8; ++i) {
-        d.c.save();
-        d.c.translate(static_cast<float>(i % 4) * s, static_cast<float>(i / 4) * s);
-        const Color mortar = shade(P.skyBottom, 0.7f);
-        d.c.fillShape(
-            0, 0, s, s, [](float, float) { return -1.f; }, [&](float, float) { return mortar; });
-        const Color stone = shade(P.far, 0.8f + 0.1f * static_cast<float>(i % 4));
-        d.c.roundRect(1.f, 1.f, s - 2.f, s - 2.f, 2.f, stone);
-        d.c.roundRect(2.f, 2.f, s - 4.f, 2.f, 1.f, shade(stone, 1.2f));
-        if (i == 4)
-            d.c.ellipse({6.f, s - 3.f}, 6.f, 2.5f, withAlpha(P.accent2, 0.8f));
-        if (i == 5)
-            d.c.capsule({5.f, 5.f}, {12.f, 14.f}, 0.6f, shade(stone, 0.6f));
-        if (i == 6)
-            d.c.ellipse({s / 2, s / 2}, 4.f, 4.f, withAlpha(shade(stone, 0.75f), 0.8f));
-        d.c.restore();
+        drawTile(d.c, static_cast<float>(i % 4) * s, static_cast<float>(i / 4) * s, s, s, [&](Canvas& c) {
+            fillTile(c, s, s, [&](float, float) { return shade(P.skyBottom, 0.7f); });
+            const Color stone = shade(P.far, 0.8f + 0.1f * static_cast<float>(i % 4));
+            c.roundRect(1.f, 1.f, s - 2.f, s - 2.f, 2.f, stone);
+            c.roundRect(2.f, 2.f, s - 4.f, 2.f, 1.f, shade(stone, 1.2f));
+            if (i == 4)
+                c.ellipse({6.f, s - 3.f}, 6.f, 2.5f, withAlpha(P.accent2, 0.8f));
+            if (i == 5)
+                c.capsule({5.f, 5.f}, {12.f, 14.f}, 0.6f, shade(stone, 0.6f));
+            if (i == 6)
+                c.ellipse({s / 2, s / 2}, 4.f, 4.f, withAlpha(shade(stone, 0.75f), 0.8f));
+        });
     }
 }
 
@@ -223,66 +240,65 @@ void mineShaft(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(2);
     const Color wood = rgb(0x7a5230), dark = rgb(0x4a3018), rim = ink::line();
     for (int i = 0; i < 8; ++i) {
-        d.c.save();
-        d.c.translate(static_cast<float>(i % 4) * kT, static_cast<float>(i / 4) * kT);
-        switch (i) {
-        case 0: // post
-            d.c.roundRectRim(5.f, -1.f, 9.f, kT + 2.f, 0.f, wood, rim, 0.7f);
-            d.c.roundRect(7.f, 0.f, 1.f, kT, 0.f, dark);
-            break;
-        case 1: // beam
-            d.c.roundRectRim(-1.f, 4.f, kT + 2.f, 9.f, 0.f, wood, rim, 0.7f);
-            d.c.roundRect(0.f, 7.f, kT, 1.f, 0.f, dark);
-            break;
-        case 2: // post meets beam
-            d.c.roundRectRim(-1.f, 4.f, kT + 2.f, 9.f, 0.f, wood, rim, 0.7f);
-            d.c.roundRectRim(5.f, -1.f, 9.f, kT + 2.f, 0.f, wood, rim, 0.7f);
-            d.c.circle({9.5f, 8.5f}, 1.3f, dark);
-            break;
-        case 3: // brace rising to the right
-            d.c.capsuleRim({0.f, kT}, {kT, 0.f}, 2.8f, wood, rim, 0.7f);
-            break;
-        case 4: // brace rising to the left
-            d.c.capsuleRim({0.f, 0.f}, {kT, kT}, 2.8f, wood, rim, 0.7f);
-            break;
-        case 5: // lamp on its chain
-            d.c.roundRect(9.f, 0.f, 1.f, 8.f, 0.f, dark);
-            d.c.circle({9.5f, 12.f}, 6.f, withAlpha(P.accent, 0.35f));
-            d.c.roundRectRim(6.5f, 8.f, 6.f, 7.f, 1.5f, P.accent, rim, 0.7f);
-            break;
-        case 6: // post foot on rubble
-            d.c.roundRectRim(5.f, -1.f, 9.f, 14.f, 0.f, wood, rim, 0.7f);
-            d.c.ellipseRim({9.5f, 15.f}, 9.f, 4.f, shade(P.ground, 1.2f), rim, 0.7f);
-            break;
-        default: // hanging rope
-            d.c.capsule({9.5f, 0.f}, {9.5f, kT}, 0.8f, rgb(0xc8a060));
-            break;
-        }
-        d.c.restore();
+        drawTile(d.c, static_cast<float>(i % 4) * kT, static_cast<float>(i / 4) * kT, kT, kT, [&](Canvas& c) {
+            switch (i) {
+            case 0: // post
+                c.roundRectRim(5.f, -2.f, 9.f, kT + 4.f, 0.f, wood, rim, 0.7f);
+                c.roundRect(7.f, 0.f, 1.f, kT, 0.f, dark);
+                break;
+            case 1: // beam
+                c.roundRectRim(-2.f, 4.f, kT + 4.f, 9.f, 0.f, wood, rim, 0.7f);
+                c.roundRect(0.f, 7.f, kT, 1.f, 0.f, dark);
+                break;
+            case 2: // post meets beam
+                c.roundRectRim(-2.f, 4.f, kT + 4.f, 9.f, 0.f, wood, rim, 0.7f);
+                c.roundRectRim(5.f, -2.f, 9.f, kT + 4.f, 0.f, wood, rim, 0.7f);
+                c.circle({9.5f, 8.5f}, 1.3f, dark);
+                break;
+            case 3: // brace rising to the right
+                c.capsuleRim({0.f, kT}, {kT, 0.f}, 2.8f, wood, rim, 0.7f);
+                break;
+            case 4: // brace rising to the left
+                c.capsuleRim({0.f, 0.f}, {kT, kT}, 2.8f, wood, rim, 0.7f);
+                break;
+            case 5: // lamp on its chain
+                c.roundRect(9.f, 0.f, 1.f, 8.f, 0.f, dark);
+                c.circle({9.5f, 12.f}, 6.f, withAlpha(P.accent, 0.35f));
+                c.roundRectRim(6.5f, 8.f, 6.f, 7.f, 1.5f, P.accent, rim, 0.7f);
+                break;
+            case 6: // post foot on rubble
+                c.roundRectRim(5.f, -2.f, 9.f, 15.f, 0.f, wood, rim, 0.7f);
+                c.ellipseRim({9.5f, 15.f}, 9.f, 4.f, shade(P.ground, 1.2f), rim, 0.7f);
+                break;
+            default: // hanging rope
+                c.capsule({9.5f, -1.f}, {9.5f, kT + 1.f}, 0.8f, rgb(0xc8a060));
+                break;
+            }
+        });
     }
 }
 
-// The volcano's basalt wall of chapter 3: columns with glowing seams, 16 points square, opaque
-// except the crenellated top row (tiles 6, 7).
+// The volcano's basalt wall of chapter 3: rock with glowing seams, 16 points square, opaque except
+// the battlements of the top row (tiles 6, 7).
 void basaltWall(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(3);
     const float s = 16.f;
     for (int i = 0; i < 8; ++i) {
-        d.c.save();
-        d.c.translate(static_cast<float>(i % 4) * s, static_cast<float>(i / 4) * s);
-        const Color rock = shade(P.mid, 0.75f + 0.08f * static_cast<float>(i % 3));
-        if (i < 6) {
-            d.c.fillShape(
-                0, 0, s, s, [](float, float) { return -1.f; }, [&](float, float) { return rock; });
-            d.c.roundRect(0.f, 0.f, 1.f, s, 0.f, shade(rock, 0.6f));
-            if (i == 2 || i == 5)
-                d.c.capsule({3.f, 2.f}, {10.f, 14.f}, 0.7f, P.accent);
+        drawTile(d.c, static_cast<float>(i % 4) * s, static_cast<float>(i / 4) * s, s, s, [&](Canvas& c) {
+            const Color rock = shade(P.mid, 0.75f + 0.08f * static_cast<float>(i % 3));
+            if (i >= 6) {
+                c.roundRect(i == 6 ? 0.f : 3.f, 6.f, i == 6 ? s : 10.f, s - 6.f, i == 6 ? 0.f : 1.f, rock);
+                return;
+            }
+            fillTile(c, s, s, [&](float, float) { return rock; });
+            c.roundRect(0.f, 0.f, 1.f, s, 0.f, shade(rock, 0.6f));
+            if (i == 2)
+                c.capsule({3.f, 2.f}, {10.f, 14.f}, 0.7f, P.accent);
+            if (i == 5)
+                c.capsule({12.f, 1.f}, {6.f, 15.f}, 0.7f, P.accent);
             if (i == 4)
-                d.c.circle({8.f, 8.f}, 2.f, withAlpha(P.accent2, 0.7f));
-        } else {
-            d.c.roundRect(i == 6 ? 0.f : 3.f, 6.f, i == 6 ? s : 10.f, s - 6.f, i == 6 ? 0.f : 1.f, rock);
-        }
-        d.c.restore();
+                c.circle({8.f, 8.f}, 2.f, withAlpha(P.accent2, 0.7f));
+        });
     }
 }
 

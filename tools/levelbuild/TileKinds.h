@@ -16,8 +16,8 @@ constexpr int kRows = kTileCount / kColumns;
 
 // Ground ('#') is drawn with one of eight pictures chosen by which of its sides face open air.
 constexpr int kGround = 0; // + 4 when open above, + 2 when open on the left, + 1 when open on the right
-constexpr int kBrick = 8;  // '=' platforms, ceilings and walls
-constexpr int kStone = 9;  // 'X' the same block with another look (pillars, heavy walls)
+constexpr int kBrick = 8;  // '=' platforms and ledges: solid, and landable for a hero dropping in
+constexpr int kStone = 9;  // 'X' low roofs hanging from above: solid, never landed on when dropping in
 constexpr int kPlant = 10;
 constexpr int kPebbles = 11;
 constexpr int kLamp = 12;

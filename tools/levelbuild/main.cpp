@@ -50,7 +50,9 @@ TsxFile chapterTileset(int chapter, const std::vector<std::string>& names) {
     t.imageHeight = kRows * kTilePoints;
     for (int i = 0; i < 8; ++i)
         t.tiles.push_back({kGround + i, {{"TileType", "RigidBlock"}, {"RebornLandable", "1"}}});
-    t.tiles.push_back({kBrick, {{"TileType", "RigidBlock"}}});
+    // Bricks are floors too (platforms, ledges, open roofs); stone hangs from above (low roofs), and a
+    // hero dropping in after a continuation falls through it to the floor below.
+    t.tiles.push_back({kBrick, {{"TileType", "RigidBlock"}, {"RebornLandable", "1"}}});
     t.tiles.push_back({kStone, {{"TileType", "RigidBlock"}}});
     for (int i = 0; i < 9; ++i)
         t.tiles.push_back(
