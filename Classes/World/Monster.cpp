@@ -6,6 +6,7 @@
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/HeroInterface.h"
+#include "World/PetArm.h"
 #include "World/SpriteMgr.h"
 
 #include "engine/Log.h"
@@ -18,6 +19,8 @@ using namespace engine;
 namespace {
 
 constexpr int kBreakOnContactPower = 32;
+constexpr int kPetArmsPower = 33;
+constexpr int kArmShotSound = 4;
 constexpr int kBreakSound = 5;
 constexpr float kMonsterHitRate = -0.3f;
 constexpr float kRearmSeconds = 1.5f;
@@ -115,7 +118,28 @@ void Monster::walk(float dtSeconds) {
 }
 
 void Monster::callPetArm() {
-    // Joins with the pet's arms.
+    StageMgr* stage = StageMgr::getInstance();
+    PowerMgr* powers = stage->powerMgr;
+    HeroInterface* hero = stage->getCurHeroInterface();
+    if (targeted || !poolSpriteLinked || powers == nullptr || hero == nullptr ||
+        !powers->isPowerOn(kPetArmsPower))
+        return;
+    const float screenX = getScreenX();
+    const float width = GameCommon::getInstance()->designSize.width;
+    if (screenX >= width - 30.f || screenX <= hero->getHeroLayer()->getPositionX())
+        return;
+    // Standing monsters that wake up late are shot only in the left half of the screen.
+    if (motion == kStandsShotLate && screenX > width * 0.5f)
+        return;
+    for (int i = 0; i < StageMgr::petArmCount; ++i) {
+        PetArm* arm = stage->getPetArm(i);
+        if (arm == nullptr || !arm->isShootable())
+            continue;
+        GameSoundMgr::getInstance()->playGameSound(kArmShotSound);
+        arm->setTarget(this);
+        targeted = true;
+        return;
+    }
 }
 
 bool Monster::gotHit() {
