@@ -1,5 +1,6 @@
 #include "DemoScene.h"
 
+#include "BridgeDemoPage.h"
 #include "TestAtlas.h"
 #include "TextNode.h"
 
@@ -288,6 +289,7 @@ const std::vector<DemoPage>& demoPages() {
     static const std::vector<DemoPage> pages = {
         {"sprites", buildSpritesPage},
         {"widgets", buildWidgetsPage},
+        {"bridges", buildBridgesPage},
     };
     return pages;
 }
