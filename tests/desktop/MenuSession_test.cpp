@@ -74,7 +74,7 @@ protected:
         }
         script.push_back("at " + std::to_string(t) + " dump " + dumpPath(actions.size()));
         script.push_back("at " + std::to_string(t + 0.1f) + " quit");
-        return headless::run(dir, script, "--renderer null --store " + store);
+        return headless::run(dir, script, "--renderer null --seed 7 --store " + store);
     }
     std::string dumpPath(size_t i) const { return dir.file("step" + std::to_string(i) + ".json"); }
     json dump(size_t i) const { return headless::readJson(dumpPath(i)); }
@@ -151,6 +151,63 @@ TEST_F(MenuSession, ChaptersShopsAchievementsWithAnAcceptingStore) {
     EXPECT_EQ(setting(dump(12), "total_star_cnt"), startStars - 20 + 5 - 10 + 27);
     EXPECT_EQ(dump(13)["sceneType"], 6);
     EXPECT_EQ(dump(14)["sceneType"], 0);
+}
+
+TEST_F(MenuSession, PowerUpCharacterPetBingoAndAchievementsFromThePetScene) {
+    const std::vector<Action> actions = {
+        tapAnywhere(240, 160, "the title", 1.f),       // 0 -> chapters
+        tap(240, 160, "chapter 1", 0.8f),              // 1 -> power-up
+        tap(133, 135, "characteristic kind 1"),        // 2
+        tap(180, 99, "yes to the upgrade"),            // 3
+        tap(389, 173.5f, "the bingo ticket"),          // 4
+        tap(410, 134, "the buy button", 1.2f),         // 5 -> the bingo board
+        tap(239.5f, 77.5f, "bingo start", 14.f),       // 6 (spins, result, closes)
+        tap(79, 161, "the character button"),          // 7 -> characters
+        tap(240, 83.8f, "character 1's open button"),  // 8
+        tap(kPopupYesX, kPopupYesY, "yes to 50,000"),  // 9
+        backKey("back to the power-up scene"),         // 10
+        tap(155, 161, "the pet button"),               // 11 -> pets
+        tap(240, 97, "pet 1's open button"),           // 12
+        tap(kPopupYesX, kPopupYesY, "yes to 5,000"),   // 13
+        tap(86, 97, "pet 0's level-up button"),        // 14
+        tap(310, 90, "the star upgrade", 1.6f),        // 15
+        tap(kNoticeDoneX, kNoticeDoneY, "done on 17"), // 16
+        tap(kAchieveX, kTopButtonsY, "achievements"),  // 17 -> achievements
+        backKey("back to the pets"),                   // 18
+        backKey("back to the power-up scene"),         // 19
+    };
+    const headless::Result r = play(actions, "accept");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    expectEveryTapOnAButton(actions);
+
+    EXPECT_EQ(dump(2)["sceneType"], 2);
+    const int coins = setting(dump(2), "total_coin_cnt");
+    const int stars = setting(dump(2), "total_star_cnt");
+    // Character 0's kind 1 from level 1 to 2 for 1,900 coins.
+    EXPECT_EQ(setting(dump(4), "characteristic_00_01", 1), 2);
+    EXPECT_EQ(setting(dump(4), "total_coin_cnt"), coins - 1900);
+    // The ticket costs 500; the board is played and gone before the character button is tapped.
+    EXPECT_EQ(setting(dump(6), "total_coin_cnt"), coins - 1900 - 500);
+    for (int item = 0; item < 8; ++item) {
+        const std::string key = "purchasedItemCnt_0" + std::to_string(item);
+        EXPECT_GE(setting(dump(7), key.c_str()), 0) << key;
+    }
+    EXPECT_EQ(dump(8)["sceneType"], 5);
+    EXPECT_EQ(setting(dump(10), "character_1_open"), 1);
+    EXPECT_EQ(setting(dump(10), "total_coin_cnt"), coins - 1900 - 500 - 50000);
+    EXPECT_EQ(dump(11)["sceneType"], 2);
+    EXPECT_EQ(dump(12)["sceneType"], 4);
+    EXPECT_EQ(setting(dump(14), "pet_1_open"), 1);
+    EXPECT_EQ(setting(dump(14), "total_coin_cnt"), coins - 1900 - 500 - 50000 - 5000);
+    // Pet 0 from level 1 to 2 for one star, for sure.
+    EXPECT_EQ(setting(dump(16), "pet_0_level", 1), 2);
+    EXPECT_EQ(setting(dump(16), "total_star_cnt"), stars - 1);
+    EXPECT_EQ(dump(18)["sceneType"], 6);
+    EXPECT_EQ(dump(19)["sceneType"], 4);
+    EXPECT_EQ(dump(20)["sceneType"], 2);
+    // Buying opens; it does not choose.
+    EXPECT_EQ(setting(dump(20), "CharacterNum"), 0);
+    EXPECT_EQ(setting(dump(20), "PetNum"), 0);
 }
 
 TEST_F(MenuSession, ADecliningStoreCreditsNothing) {
