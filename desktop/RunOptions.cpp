@@ -93,7 +93,7 @@ GameScene* currentRunScene() {
 
 // --- the driver --------------------------------------------------------------------------------
 
-struct RunDriver::Pilot : RunPilot {
+struct RunDriver::Pilot final : RunPilot {
     void tick(float, RunButtons&) override {}
 };
 
