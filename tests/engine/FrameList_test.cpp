@@ -1,5 +1,6 @@
 #include "engine/FrameList.h"
 
+#include "support/RealData.h"
 #include "support/TestPaths.h"
 
 #include "engine/FileUtils.h"
@@ -28,6 +29,7 @@ const FrameDescriptor* find(const FrameList& list, const std::string& name) {
 class RealFrameLists : public ::testing::Test {
 protected:
     void SetUp() override {
+        REQUIRE_REAL_DATA("spritesheets");
         engine::FileUtils::getInstance().setResourceRoot(testpaths::realData("spritesheets"));
     }
 };

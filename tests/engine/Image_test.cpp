@@ -1,6 +1,7 @@
 #include "engine/Image.h"
 
 #include "PvrWriter.h"
+#include "support/RealData.h"
 #include "support/TestPaths.h"
 
 #include "engine/FileUtils.h"
@@ -128,6 +129,7 @@ TEST(ImageDecoder, PngRoundTripKeepsStraightAlpha) {
 }
 
 TEST(ImageDecoder, DecodesARealPackerPng) {
+    REQUIRE_REAL_DATA("spritesheets");
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(engine::FileUtils::readAbsolute(
         testpaths::realData("spritesheets/justbilt-untp/tests/data/v1.png"), bytes));

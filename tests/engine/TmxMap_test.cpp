@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 #include "engine/TmxMap.h"
 #include "support/Base64Encode.h"
+#include "support/RealData.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -346,6 +347,7 @@ TEST_F(TmxFilesTest, ALoneTilesetFileLoads) {
 
 // Maps saved by Tiled itself: the same map in three encodings, and every flip combination.
 TEST(TmxRealMaps, OneMapSavedInThreeWaysGivesTheSameGids) {
+    REQUIRE_REAL_DATA("tmx");
     const std::string root = testpaths::realData("tmx/mapeditor-rs-tiled");
     auto plain = TmxMap::loadFromRoot(root, "assets/tiled_base64.tmx");
     auto gzip = TmxMap::loadFromRoot(root, "assets/tiled_base64_gzip.tmx");
@@ -363,6 +365,7 @@ TEST(TmxRealMaps, OneMapSavedInThreeWaysGivesTheSameGids) {
 }
 
 TEST(TmxRealMaps, AllEightFlipCombinationsOfOneTileAreSeparatedFromTheGid) {
+    REQUIRE_REAL_DATA("tmx");
     auto r = TmxMap::loadFromRoot(testpaths::realData("tmx/mapeditor-tiled/tests"),
                                   "automapping/ignore-flip/map.tmx");
     ASSERT_TRUE(r.ok()) << r.error;

@@ -1,5 +1,6 @@
 // Runs the assetinfo executable the way a level designer does, over the real files in
 // ../shared/real-data and over a few broken ones.
+#include "support/RealData.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -88,6 +89,7 @@ protected:
 };
 
 TEST_F(AssetinfoTest, EveryRealMapAndTilesetLoadsOrIsRefusedNamingTheFeature) {
+    REQUIRE_REAL_DATA("tmx");
     const std::string root = testpaths::realData("tmx");
     // The features the reader refuses, and the maps that use them.
     const std::map<std::string, std::string> refused = {
@@ -115,6 +117,7 @@ TEST_F(AssetinfoTest, EveryRealMapAndTilesetLoadsOrIsRefusedNamingTheFeature) {
 }
 
 TEST_F(AssetinfoTest, AMapSummaryShowsSizesTilesetsLayersAndProperties) {
+    REQUIRE_REAL_DATA("tmx");
     RunResult r = runAssetinfo({"--root", testpaths::realData("tmx"),
                                 testpaths::realData("tmx/mapeditor-tiled/examples/orthogonal-outside.tmx")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -125,6 +128,8 @@ TEST_F(AssetinfoTest, AMapSummaryShowsSizesTilesetsLayersAndProperties) {
 }
 
 TEST_F(AssetinfoTest, EveryRealPropertyListAndAtlasLoads) {
+    REQUIRE_REAL_DATA("plist");
+    REQUIRE_REAL_DATA("spritesheets");
     std::vector<std::string> files = filesBelow(testpaths::realData("plist"), {});
     ASSERT_EQ(files.size(), 7u);
     for (const auto& file : files) {
@@ -188,6 +193,7 @@ TEST_F(AssetinfoTest, AnAtlasSaysWhenItsTextureIsMissingOrRefused) {
         }
     }
     // The real format-0 list names a picture that was left out of the copy.
+    REQUIRE_REAL_DATA("spritesheets");
     RunResult v0 = runAssetinfo({testpaths::realData("spritesheets/justbilt-untp/tests/data/v0.plist")});
     EXPECT_NE(v0.out.find("texture \"v0.png\" MISSING"), std::string::npos) << v0.out;
 }
