@@ -24,4 +24,15 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs"
+  # Skipped tests say why in their output (e.g. the shared real data is not beside the clone).
+  log=$( [ "$preset" = default ] && echo build || echo "build-$preset" )/Testing/Temporary/LastTest.log
+  if [ -f "$log" ] && grep -q ': Skipped$' "$log"; then
+    echo "== $preset: tests skipped (count, reason):"
+    grep -h -A1 ': Skipped$' "$log" | grep -v ': Skipped$\|^--$' | sort | uniq -c
+  fi
 done
+
+if [ ${#presets[@]} -gt 1 ]; then
+  scripts/check-test-names.sh "${presets[@]}"
+  scripts/check-subproject.sh
+fi
