@@ -16,6 +16,8 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TmxMap.h"
 
+#include "support/AllocCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,5 +111,45 @@ void BM_BuildChapterBridges(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildChapterBridges)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// One frame of the level in play: the segments on screen move, the next one comes in when due,
+// items tick and borrow or return their pooled pictures. The frame must allocate nothing.
+void BM_FlowChapterFrame(benchmark::State& state) {
+    world();
+    const int chapter = static_cast<int>(state.range(0));
+    StageMgr* stage = StageMgr::getInstance();
+    stage->curChapter = chapter;
+    stage->startStage();
+    loadChapterAtlases(chapter);
+    engine::RefPtr<SpriteMgr> pool(SpriteMgr::Create(false));
+    engine::RefPtr<SpriteMgr> feverPool(SpriteMgr::Create(true));
+    stage->effectPool = pool.get();
+    stage->feverEffectPool = feverPool.get();
+    engine::RefPtr<BridgeMgr> bridges(BridgeMgr::Create());
+    constexpr float kFrameSeconds = 1.f / 60.f;
+    // Past the first segment changes, so every copy and pool has been used once.
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        bridges->tick(kFrameSeconds, true);
+        pool->tick(kFrameSeconds);
+    }
+    uint64_t allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        benchsupport::AllocationScope scope;
+        bridges->tick(kFrameSeconds, true);
+        pool->tick(kFrameSeconds);
+        allocations += scope.count();
+        ++frames;
+        // A long run grows the speed every round; start over from the level's speed now and then.
+        if (stage->curSpeed > 3.f)
+            stage->curSpeed = 1.2f;
+    }
+    state.counters["allocsPerFrame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.;
+    stage->effectPool = nullptr;
+    stage->feverEffectPool = nullptr;
+}
+
+BENCHMARK(BM_FlowChapterFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
