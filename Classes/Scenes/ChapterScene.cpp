@@ -98,7 +98,7 @@ void ChapterScene::loadResource() {
                     const float w = openButtons[c]->getMenuItem()->getContentSize().width;
                     priceReels[c] =
                         SceneArt::reel(openButtons[c], "buy_star_num.png", kPriceReel,
-                                       Vec2(w / 2.f - 14.f, -6.5f), table->getChapterOpenStar(c), 1);
+                                       Vec2(w / 2.f - 14.f, -3.f), table->getChapterOpenStar(c), 1);
                 }
             }
             if (!info->isChapterUnlocked(c)) {
