@@ -348,8 +348,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> errors;
+    // Every chapter folder present is built; the shipped levels test makes sure all six are there.
     for (int chapter = 0; chapter < kChapters; ++chapter)
-        buildChapter(chapter, src, out, errors);
+        if (fs::is_directory(fs::path(src) / ("chapter" + std::to_string(chapter))))
+            buildChapter(chapter, src, out, errors);
     for (const std::string& path : sourceFiles(fs::path(src) / "backgrounds"))
         buildBackground(path, out, errors);
     for (const std::string& e : errors)
