@@ -254,7 +254,8 @@ bool DesktopHost::Impl::openSurface() {
     sceneRenderer.setRenderer(renderer.get());
     overlay = std::make_unique<DesktopOverlay>(*hostCalls);
     sceneRenderer.setOverlay([this](engine::Renderer& r) { overlay->draw(r); });
-    engine::Director::getInstance().setSceneDrawer(&sceneRenderer);
+    // --renderer null simulates only: nothing walks the scene to draw it.
+    engine::Director::getInstance().setSceneDrawer(options.nullRenderer ? nullptr : &sceneRenderer);
     return true;
 }
 

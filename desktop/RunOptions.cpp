@@ -6,6 +6,7 @@
 #include "JLib/JNumberReel.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
+#include "Run/AutoPlayer.h"
 #include "Run/CalcMgr.h"
 #include "Run/GameMgr.h"
 #include "Run/MissionMgr.h"
@@ -93,8 +94,20 @@ GameScene* currentRunScene() {
 
 // --- the driver --------------------------------------------------------------------------------
 
+// The autoplay controller of one run scene: made on the first running frame, when the world it
+// looks at is complete, and pressing the same buttons the player's touches press.
 struct RunDriver::Pilot final : RunPilot {
-    void tick(float, RunButtons&) override {}
+    void tick(float dtSeconds, RunButtons& buttons) override {
+        if (!player) {
+            GameScene* scene = currentRunScene();
+            if (scene == nullptr || scene->getGameMgr() == nullptr ||
+                scene->getGameMgr()->getBridgeMgr() == nullptr)
+                return;
+            player = std::make_unique<AutoPlayer>(buttons, *scene->getGameMgr()->getBridgeMgr());
+        }
+        player->update(dtSeconds);
+    }
+    std::unique_ptr<AutoPlayer> player;
 };
 
 RunDriver::RunDriver(bool autoplay) {
@@ -114,6 +127,7 @@ void RunDriver::beforeStep() {
     if (scene == nullptr || scene == attachedTo)
         return;
     attachedTo = scene;
+    pilot->player.reset(); // a new run: a new world to look at
     scene->setPilot(pilot.get());
 }
 

@@ -67,6 +67,8 @@ constexpr int kReelCount = 4;
 constexpr float kReelCheckSeconds = 0.1f;
 constexpr int kResultLoopSound = 10;
 constexpr float kScoreCentreX = 134.f;
+// Half the height of a result digit: the reels stand on their rows (see buildResultPanel).
+constexpr float kResultDigitLift = 8.5f;
 constexpr float kLevelGaugeHeight = 15.5f;
 constexpr int kPopupZ = 2000;
 constexpr int kDimmerZ = 1000;
@@ -341,20 +343,24 @@ void GameScene::buildResultPanel() {
     powerUp->setPosition(192.f, 42.f);
     resultPanel->addChild(powerUp);
 
+    // The reels stand on their rows: the digit pictures are centred on the reel's y, so each reel is
+    // raised by half a digit to put the bottom of its digits on the row's line.
     const float reelYs[kReelCount] = {150.f, 132.5f, 115.f, 97.5f};
     for (int i = 0; i < kReelCount; ++i) {
-        JNumberReel* reel = makeReel("num_result.png", 8, 12, 17, 0.001f, Vec2(222.f, reelYs[i]));
+        JNumberReel* reel =
+            makeReel("num_result.png", 8, 12, 17, 0.001f, Vec2(222.f, reelYs[i] + kResultDigitLift));
         reel->setVisibility(false);
         resultPanel->addChild(reel);
         resultReels[static_cast<size_t>(i)] = reel;
     }
-    bestReel = makeReel("num_result.png", 8, 12, 17, 0.001f, Vec2(222.f, 180.f));
+    bestReel = makeReel("num_result.png", 8, 12, 17, 0.001f, Vec2(222.f, 180.f + kResultDigitLift));
     bestReel->setNumber(InfoMgr::getInstance()->getChapterBest(stage()->curChapter), false);
     resultPanel->addChild(bestReel);
-    scoreReel = makeReel("num_resultscore.png", 8, 17, 23, 0.001f, Vec2(kScoreCentreX, 214.f));
+    scoreReel = makeReel("num_resultscore.png", 8, 17, 23, 0.001f, Vec2(kScoreCentreX, 214.f + 11.5f));
     scoreReel->setVisibility(false);
     resultPanel->addChild(scoreReel);
     newRecordMark = framePictureAt(resultPanel, "new_record.png", Vec2(26.f, 205.f));
+    newRecordMark->setAnchorPoint(Vec2(0.f, 0.f)); // above the best row, left of the score
     newRecordMark->setVisible(false);
 
     levelGauge = framePicture("lve_gage.png");
@@ -408,11 +414,11 @@ void GameScene::buildMission() {
     const int number = mission->startStage();
     GameStringMgr* strings = GameStringMgr::getInstance();
     const std::string rewardLine = strings->formatGameStr(20, TextGroup::CommonMsg, mission->getReward());
-    const Vec2 mid = GameCommon::getInstance()->designMidPoint;
 
     missionCard = JPopup::create();
     missionCard->Create("levelup_dlg.png", this, 0, true);
-    missionCard->setPosition(mid.x, mid.y - 65.f);
+    // The card's dialog stands at the design mid-point inside it; the card sits 65 points lower.
+    missionCard->setPosition(0.f, -65.f);
     addChild(missionCard, kOverDimmerZ);
     JSprite* dialog = missionCard->getDialog();
     const float w = dialog->getContentSize().width;

@@ -55,6 +55,8 @@ TEST_P(RunSession, TheStoreGrowsByWhatTheResultScreenShowedAndARepeatIsIdentical
     EXPECT_EQ(run["phase"], "result");
     EXPECT_EQ(run["chapter"], chapter);
     EXPECT_EQ(run["shownScore"], run["resultScore"]) << "the score reel finished";
+    EXPECT_GT(run["meters"].get<long long>(), 0) << "the autoplay ran";
+    EXPECT_EQ(run["shownMeters"], run["meters"]);
     EXPECT_EQ(setting(after, "total_coin_cnt") - setting(before, "total_coin_cnt"),
               run["shownCoins"].get<long long>());
     const std::string best = "chapter_best_" + std::to_string(chapter);

@@ -205,6 +205,28 @@ TEST_F(Continuations, DecliningTheRebornOffersTheReplacementOneSecondLaterAndDec
     EXPECT_EQ(InfoTable::getInstance()->getCurPurchasedItemCnt(5), 1);
 }
 
+TEST_F(Continuations, AcceptingEachOfferConsumesOneItemAndTheRunGoesOn) {
+    startRunning(1);
+    killHero();
+    PopupMgr* reborn = waitForOffer(run()->getRebornPopup());
+    ASSERT_NE(reborn->getItemButton(0), nullptr);
+    tapButton(reborn->getItemButton(0));
+    ASSERT_TRUE(stepToPhase(Phase::Running, 10.f));
+    EXPECT_EQ(InfoTable::getInstance()->getCurPurchasedItemCnt(1), 0);
+    EXPECT_GT(stage()->life, 0.f);
+
+    stepSeconds(4.f); // the reborn's grace ends
+    killHero();
+    PopupMgr* replace = waitForOffer(run()->getReplacePopup());
+    ASSERT_NE(replace->getItemButton(0), nullptr);
+    tapButton(replace->getItemButton(0));
+    ASSERT_TRUE(stepToPhase(Phase::Running, 10.f));
+    EXPECT_EQ(InfoTable::getInstance()->getCurPurchasedItemCnt(5), 0);
+    EXPECT_TRUE(stage()->useReplacementHero);
+    EXPECT_EQ(stage()->life, stage()->maxLife);
+    EXPECT_FALSE(stage()->isRunOver);
+}
+
 // --- the result screen -------------------------------------------------------------------------
 
 class ResultScreen : public RunStage {
