@@ -357,6 +357,11 @@ int DesktopHost::Impl::run() {
             last = now;
         }
         frame(dt);
+        // The game ended itself (the title's exit): the app goes, as the Android host finishes.
+        if (engine::Director::getInstance().isEnded()) {
+            engine::log("desktop: the game ended");
+            break;
+        }
         if (limit >= 0.0 && hostSeconds + 1e-9 >= limit)
             break;
         if (options.headless && limit < 0.0 && script.finished() && !tapUpPending)
