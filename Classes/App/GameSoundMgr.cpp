@@ -34,6 +34,11 @@ void GameSoundMgr::releaseInstance() {
     gInstance.reset();
 }
 
+GameSoundMgr::GameSoundMgr() {
+    for (int effect = 0; effect < effectCount; ++effect)
+        effectPaths[static_cast<size_t>(effect)] = effectPath(effect);
+}
+
 std::string GameSoundMgr::effectPath(int effect) {
     return numbered("sound/gs_%03d.mp3", effect);
 }
@@ -74,7 +79,7 @@ void GameSoundMgr::unloadGameSounds() {
 void GameSoundMgr::playGameSound(int effect, bool loop, float /*volume*/) {
     if (!soundOn || !isEffect(effect))
         return;
-    effectHandles[effect] = audio().playEffect(effectPath(effect), loop);
+    effectHandles[effect] = audio().playEffect(effectPaths[static_cast<size_t>(effect)], loop);
 }
 
 void GameSoundMgr::stopGameSound(int effect) {

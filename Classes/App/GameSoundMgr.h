@@ -3,6 +3,7 @@
 // options. Scenes, popups and run objects call it; it drives the engine's audio engine.
 #pragma once
 
+#include <array>
 #include <string>
 
 class GameSoundMgr {
@@ -47,8 +48,11 @@ public:
     unsigned getEffectHandle(int effect) const;
 
 private:
-    GameSoundMgr() = default;
+    GameSoundMgr();
     static bool isEffect(int effect);
+
+    // Built once, so playing an effect during a run allocates nothing.
+    std::array<std::string, effectCount> effectPaths;
 
     unsigned effectHandles[effectCount] = {};
     bool musicOn = true;

@@ -236,7 +236,6 @@ bool SpriteMgr::staysLent(const PoolAnimLayer& layer) {
 }
 
 void SpriteMgr::tick(float dtSeconds) {
-    (void)dtSeconds;
     // Only the manager with the star effect reads the warning, so the fever one cannot eat it.
     PowerMgr* powers = StageMgr::getInstance()->powerMgr;
     if (crushEffect != nullptr && powers != nullptr && powers->isPowerOn(kStarEndingPower))
@@ -255,15 +254,10 @@ void SpriteMgr::tick(float dtSeconds) {
         if (!layer->isVisible())
             continue;
         layer->setPosition(ownerPlace(*layer->owner));
+        layer->tick(dtSeconds);
         if (layer->poolType >= kFirstWakingMonsterPool && layer->poolType <= kLastWakingMonsterPool &&
             layer->getCurState() == 0 && layer->getPositionX() < wakeUpX) {
-            // Wakes up: state 1 once, then state 2 in a loop.
-            layer->readyPreloadAnim();
-            layer->preloadAnim(1, AnimLoop::Once, AnimQueue::Append, AnimRestore::OriginalFrame,
-                               AnimHide::Keep, -1, JAnimLayer::kKeepDelay, AnimCall::Play);
-            layer->preloadAnim(2, AnimLoop::Forever, AnimQueue::Append, AnimRestore::OriginalFrame,
-                               AnimHide::Keep, -1, JAnimLayer::kKeepDelay, AnimCall::Play);
-            layer->flushPreload();
+            layer->wakeUp();
         }
     }
     for (const RefPtr<PoolLayer>& entry : plainPools) {
