@@ -125,10 +125,12 @@ JNumberReel* makeReel(const char* glyphs, int digits, int cellWidth, int cellHei
                                0, rollTick, true);
 }
 
+// Card and banner lines in the popups' brown, readable on the light card pictures.
 JLabelTTF* makeLabel(const std::string& text, float size, Vec2 at) {
     JLabelTTF* label = JLabelTTF::create(text, GameStringMgr::getInstance()->getFontName(), size);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setPosition(at);
+    label->setColor(Color3B(112, 55, 31));
     return label;
 }
 
@@ -397,7 +399,7 @@ void GameScene::buildLevelUpCard() {
     JSprite* dialog = levelUpCard->getDialog();
     const float w = dialog->getContentSize().width;
     levelUpPicture = framePictureAt(dialog, "levelup.png", Vec2(w * 0.5f, levelUpY));
-    JNumberReel* level = JNumberReel::Create(w * 0.5f, 60.f, "num_level_b.png", 3, 0, 0, 17, 23, 0, false,
+    JNumberReel* level = JNumberReel::Create(w * 0.5f, 75.f, "num_level_b.png", 3, 0, 0, 22, 30, 0, false,
                                              false, false, 0, 0.04f, true);
     level->setNumber(CalcMgr::getInstance()->getUserLevel() + 1, false);
     level->addPos(-level->getWidth() * 0.5f, 0.f);

@@ -1,0 +1,112 @@
+// Golden screenshots of the run scene drawn from the built assets through the GLES 2 renderer
+// (Mesa's software rasteriser under SDL's offscreen driver) at 960 x 640 pixels: the countdown, a
+// run in progress with its heads-up display, fever, the pause menu and the result screen with a
+// level-up. The world is stepped without drawing and one frame is drawn for the shot. Compared with
+// tests/golden/gles2/run_<name>.png; VARNETIDE_UPDATE_GOLDEN=1 rewrites them.
+#include "RunStage.h"
+
+#include "JLib/JPopup.h"
+#include "JLib/JSprite.h"
+
+#include "support/GoldenImage.h"
+
+#include "engine/Image.h"
+#include "engine/SceneRenderer.h"
+#include "gles2/Gles2Renderer.h"
+#include "sdl/SdlWindow.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using Phase = GameScene::Phase;
+
+class RunGolden : public runtest::RunStage {
+protected:
+    void SetUp() override {
+        RunStage::SetUp();
+        srand48(7); // the same segments and items every time
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::SdlWindow::Options options;
+        options.widthPixels = 960;
+        options.heightPixels = 640;
+        options.headless = true;
+        options.vsync = false;
+        std::string error;
+        window = engine::SdlWindow::create(options, error);
+        if (!window)
+            GTEST_SKIP() << "no GL context here: " << error;
+        renderer = std::make_unique<engine::Gles2Renderer>();
+        if (!renderer->init(error))
+            GTEST_SKIP() << "the GL context cannot run the renderer: " << error;
+        drawer = std::make_unique<engine::SceneRenderer>(renderer.get());
+    }
+    void TearDown() override {
+        director().setSceneDrawer(nullptr);
+        RunStage::TearDown();
+        if (renderer)
+            renderer->releaseGlObjects();
+        drawer.reset();
+        renderer.reset();
+        window.reset();
+    }
+    void shoot(const std::string& name) {
+        director().setSceneDrawer(drawer.get());
+        director().drawFrame();
+        director().setSceneDrawer(nullptr);
+        engine::Image got;
+        ASSERT_TRUE(renderer->readPixels(got.rgba, got.widthPixels, got.heightPixels));
+        testsupport::expectMatchesGolden(got, "run_" + name);
+    }
+
+    std::unique_ptr<engine::SdlWindow> window;
+    std::unique_ptr<engine::Gles2Renderer> renderer;
+    std::unique_ptr<engine::SceneRenderer> drawer;
+};
+
+TEST_F(RunGolden, Countdown) {
+    enterRun(1);
+    ASSERT_TRUE(stepUntil([&] { return run()->isCountingDown(); }, 15.f));
+    stepSeconds(1.3f); // the bar is up and the 3 has grown
+    shoot("countdown");
+}
+
+TEST_F(RunGolden, RunningWithTheHeadsUpDisplay) {
+    startRunning(1);
+    stage()->coinCnt = 1234;
+    stage()->life = stage()->maxLife * 0.6f;
+    stepSeconds(1.5f);
+    shoot("running");
+}
+
+TEST_F(RunGolden, Fever) {
+    startRunning(1);
+    stage()->feverGameMovePixel = 4.f * GameMgr::kFeverGaugeMeters;
+    world()->tickForFeverGameVersion(GameMgr::kFeverGaugeTickSeconds);
+    stepSeconds(5.f); // titles, flash, and the fever course flowing in
+    ASSERT_TRUE(stage()->isFever);
+    shoot("fever");
+}
+
+TEST_F(RunGolden, PauseMenu) {
+    startRunning(1);
+    stepSeconds(0.5f);
+    back();
+    stepSeconds(0.5f);
+    ASSERT_EQ(run()->getPhase(), Phase::Paused);
+    shoot("pause");
+}
+
+TEST_F(RunGolden, ResultWithALevelUp) {
+    CalcMgr::getInstance()->addUserExp(InfoTable::getInstance()->getLevelUpgradeCutLine(1) - 1);
+    startRunning(1);
+    stage()->movePixel = 4.f * 1500.f;
+    stage()->coinCnt = 48;
+    killHero();
+    ASSERT_TRUE(stepUntil([&] { return run()->getLevelUpCard()->getDialog()->isVisible(); }, 20.f));
+    stepSeconds(0.6f);
+    shoot("result_levelup");
+}
+
+} // namespace
