@@ -1,6 +1,7 @@
 #include "DemoScene.h"
 
 #include "BridgeDemoPage.h"
+#include "SceneryDemoPage.h"
 #include "TestAtlas.h"
 #include "TextNode.h"
 
@@ -290,6 +291,8 @@ const std::vector<DemoPage>& demoPages() {
         {"sprites", buildSpritesPage},
         {"widgets", buildWidgetsPage},
         {"bridges", buildBridgesPage},
+        {"scenery", [](engine::Node* root, Size design) { buildSceneryPage(root, design, 1); }},
+        {"scenery_ch3", [](engine::Node* root, Size design) { buildSceneryPage(root, design, 3); }},
     };
     return pages;
 }
