@@ -255,6 +255,36 @@ TEST_F(PetSceneTest, PetZerosCardTextTakesTheDurationFirstInEnglish) {
     }
 }
 
+// A record edited by hand: a chosen pet that is not bought, a level far above 8, negative coins.
+TEST_F(PetSceneTest, ARecordEditedToImpossibleValuesShowsSafelyAndSpendsNothing) {
+    store().setIntegerForKey("PetNum", 3);
+    store().setIntegerForKey("pet_0_level", 99);
+    store().setIntegerForKey("pet_1_level", -4);
+    store().setIntegerForKey("total_coin_cnt", -500);
+    store().setIntegerForKey("UserLevel", 250);
+    PetScene* scene = open();
+    EXPECT_EQ(StageMgr::getInstance()->petNum, 0);
+    EXPECT_EQ(scene->getSelectBox()->getPosition(), scene->cardPosition(0) + Vec2(0.f, 2.f));
+    EXPECT_EQ(scene->getCard(0)->levelReel->getNumber(), 7);
+    EXPECT_EQ(scene->getCard(1)->levelReel->getNumber(), 0);
+    EXPECT_EQ(scene->getCoinReel()->getNumber(), 0);
+    // The highest level says so; buying pet 1 finds too few coins.
+    tapButton(scene->getCard(0)->levelUpButton);
+    stepSeconds(0.5f);
+    EXPECT_EQ(scene->getPopupMgr()->getMessageText(), text(7));
+    tapButton(scene->getPopupMgr()->getDoneButton());
+    stepSeconds(0.5f);
+    tapButton(scene->getCard(1)->openButton);
+    stepSeconds(0.5f);
+    tapButton(scene->getPricePopup()->getYesButton());
+    stepSeconds(0.5f);
+    EXPECT_EQ(scene->getPopupMgr()->getMessageText(), text(2));
+    EXPECT_FALSE(info()->isPetOpen(1));
+    // Nothing was written over the edited values.
+    EXPECT_EQ(store().getIntegerForKey("pet_0_level"), 99);
+    EXPECT_EQ(store().getIntegerForKey("total_coin_cnt"), -500);
+}
+
 TEST_F(PetSceneTest, BackReturnsToThePowerUpSceneFromTheDoneButtonAndTheKey) {
     for (bool key : {true, false}) {
         PetScene* scene = open();
