@@ -35,6 +35,9 @@ public:
     void checkBandConnect();
     // The band's training mode in the headband build; -1 in the ordinary build.
     int getTrainingMode();
+    // Started the headband's SDK in the Windows build of the game. No build here needs it (Android
+    // and the desktop reach the band through the host), so it does nothing and nothing calls it; it
+    // stays as part of the operations the game's code is written against, for code ported from there.
     void initWin32BrainSDK() {}
 
 private:
