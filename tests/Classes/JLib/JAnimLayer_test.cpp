@@ -3,6 +3,7 @@
 // high-resolution screens and pausing the current animation. Each state has three 0.1 s frames,
 // so one play lasts 18 frames at 60 fps.
 #include "JLibStage.h"
+#include "support/CaseName.h"
 
 #include "JLib/JAnimLayer.h"
 
@@ -367,7 +368,11 @@ TEST_F(JAnimLayerTest, OpacityTakesWholeAndFractionalArguments) {
 
 INSTANTIATE_TEST_SUITE_P(Values, AnimOpacityTest,
                          ::testing::Values(OpacityCase{255.f, 255}, OpacityCase{0.f, 0},
-                                           OpacityCase{127.9f, 127}, OpacityCase{300.f, 44}));
+                                           OpacityCase{127.9f, 127}, OpacityCase{300.f, 44}),
+                         [](const ::testing::TestParamInfo<OpacityCase>& info) {
+                             return testsupport::caseName("opacity " +
+                                                          testsupport::caseNumber(info.param.value));
+                         });
 
 TEST_F(JAnimLayerTest, FadeOutSpriteFadesEveryStateOverTheGivenSecondsThenHides) {
     RecordingAnimLayer* layer = makeLayer();
@@ -412,7 +417,11 @@ TEST_P(AnimBaseScaleTest, OneXArtShowsDoubledOnHighResolutionScreens) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, AnimBaseScaleTest,
                          ::testing::Values(BaseScaleCase{false, 0, 1.f}, BaseScaleCase{false, 1, 1.f},
-                                           BaseScaleCase{true, 0, 1.f}, BaseScaleCase{true, 1, 2.f}));
+                                           BaseScaleCase{true, 0, 1.f}, BaseScaleCase{true, 1, 2.f}),
+                         [](const ::testing::TestParamInfo<BaseScaleCase>& info) {
+                             return std::string(info.param.isHd ? "Hd" : "Sd") + "Art" +
+                                    std::to_string(info.param.artScale);
+                         });
 
 TEST_F(JAnimLayerTest, PausingTheLayerHoldsTheCurrentAnimation) {
     RecordingAnimLayer* layer = makeLayer();

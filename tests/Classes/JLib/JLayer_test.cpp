@@ -1,6 +1,7 @@
 // Pausables (recursive, flat, the same child twice), coded call-backs after a delay and while
 // paused, scaling about a point, and clean removal, on a director stepped at 60 fps.
 #include "JLibStage.h"
+#include "support/CaseName.h"
 
 #include "JLib/JLayer.h"
 
@@ -179,7 +180,11 @@ TEST_P(WaitAndCallTest, DeliversTheCodeOnceAfterTheDelay) {
 
 INSTANTIATE_TEST_SUITE_P(Delays, WaitAndCallTest,
                          ::testing::Values(WaitCase{0.f, 3, 1}, WaitCase{0.5f, 7, 30}, WaitCase{1.f, -2, 60},
-                                           WaitCase{2.f, 1000, 120}));
+                                           WaitCase{2.f, 1000, 120}),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                             return testsupport::caseName(
+                                 "after " + testsupport::caseNumber(info.param.delaySeconds) + " s");
+                         });
 
 TEST_F(JLayerTest, WaitingCallIsHeldWhileTheLayerIsPaused) {
     ProbeLayer* owner = probe("owner");
@@ -231,7 +236,14 @@ INSTANTIATE_TEST_SUITE_P(Factors, LayerScaleTest,
                          ::testing::Values(ScaleCase{{0.f, 0.f}, 1.f, 2.f, {100.f, 50.f}, {-100.f, -50.f}},
                                            ScaleCase{{10.f, 20.f}, 1.f, 0.5f, {110.f, 20.f}, {60.f, 20.f}},
                                            ScaleCase{{40.f, 40.f}, 2.f, 1.5f, {40.f, 40.f}, {40.f, 40.f}},
-                                           ScaleCase{{0.f, 0.f}, 1.f, 1.f, {300.f, 300.f}, {0.f, 0.f}}));
+                                           ScaleCase{{0.f, 0.f}, 1.f, 1.f, {300.f, 300.f}, {0.f, 0.f}}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                             return testsupport::caseName(
+                                 "by " + testsupport::caseNumber(info.param.factor) + " from " +
+                                 testsupport::caseNumber(info.param.scale) + " at " +
+                                 testsupport::caseNumber(info.param.position.x) + " " +
+                                 testsupport::caseNumber(info.param.position.y));
+                         });
 
 TEST_F(JLayerTest, RemoveCleanStopsActionsAndLeavesTheParent) {
     ProbeLayer* layer = probe("layer");

@@ -2,6 +2,7 @@
 // of the process, later scenes and the run scene; the loading layer's blocker, animations and tip;
 // touches swallowed while the scene is not ready; steps past the last doing nothing.
 #include "ToolkitStage.h"
+#include "support/CaseName.h"
 
 #include "JLib/JAnimLayer.h"
 #include "JLib/JButton.h"
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, JSceneLayerTiming,
     ::testing::Values(TimingCase{"first scene of the process", false, SceneType::Main, 3.0, 3.0 + 2.0 + 0.1},
                       TimingCase{"a later menu scene", true, SceneType::Chapter, 1.0, 1.0 + 2.0 + 0.1},
-                      TimingCase{"the run scene", true, SceneType::Game, 1.0, 1.0 + 5.0 + 0.1}));
+                      TimingCase{"the run scene", true, SceneType::Game, 1.0, 1.0 + 5.0 + 0.1}),
+    testsupport::NameFromWhat());
 
 TEST_F(JSceneLayerTest, OnlyTheFirstSceneOfTheProcessWaitsThreeSeconds) {
     ProbeSceneLayer* first = startLoading();

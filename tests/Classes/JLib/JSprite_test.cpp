@@ -2,6 +2,7 @@
 // upright or rotated in an atlas (checked down to the texels the quad samples), pictures made from
 // files, missing frames and files, and base scales on high-resolution screens.
 #include "JLibStage.h"
+#include "support/CaseName.h"
 
 #include "JLib/JSprite.h"
 
@@ -130,6 +131,10 @@ TEST_P(SpriteBaseScaleTest, OneXArtShowsDoubledOnHighResolutionScreens) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SpriteBaseScaleTest,
                          ::testing::Values(BaseScaleCase{false, 0, 1.f}, BaseScaleCase{false, 1, 1.f},
-                                           BaseScaleCase{true, 0, 1.f}, BaseScaleCase{true, 1, 2.f}));
+                                           BaseScaleCase{true, 0, 1.f}, BaseScaleCase{true, 1, 2.f}),
+                         [](const ::testing::TestParamInfo<BaseScaleCase>& info) {
+                             return std::string(info.param.isHd ? "Hd" : "Sd") + "Art" +
+                                    std::to_string(info.param.artScale);
+                         });
 
 } // namespace

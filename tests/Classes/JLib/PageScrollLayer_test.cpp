@@ -2,6 +2,7 @@
 // page, resistance past both ends, one finger at a time, touches taken from the buttons on the
 // pages once the finger slides, invalid pages, and the page dots.
 #include "ToolkitStage.h"
+#include "support/CaseName.h"
 
 #include "JLib/Ext/PageScrollLayer.h"
 
@@ -106,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(Positions, PageScrollNearest,
                          ::testing::Values(NearestCase{0.f, 0}, NearestCase{-239.f, 0},
                                            NearestCase{-240.f, 0}, NearestCase{-241.f, 1},
                                            NearestCase{-720.f, 1}, NearestCase{-721.f, 2},
-                                           NearestCase{-5000.f, 2}, NearestCase{300.f, 0}));
+                                           NearestCase{-5000.f, 2}, NearestCase{300.f, 0}),
+                         [](const ::testing::TestParamInfo<NearestCase>& info) {
+                             return testsupport::caseName("at " + testsupport::caseNumber(info.param.layerX));
+                         });
 
 struct SlideCase {
     const char* what;
@@ -136,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Slides, PageScrollSlides,
                                            SlideCase{"100 points rightwards", 1, 100.f, 0},
                                            SlideCase{"past half a page", 0, -300.f, 1},
                                            SlideCase{"leftwards on the last page", 2, -150.f, 2},
-                                           SlideCase{"rightwards on the first page", 0, 150.f, 0}));
+                                           SlideCase{"rightwards on the first page", 0, 150.f, 0}),
+                         testsupport::NameFromWhat());
 
 TEST_F(PageScrollLayerTest, AShortTouchNeverSlidesAndSnapsBackToItsPage) {
     startOn(1);
@@ -200,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResistanceCase{"first page, a negative margin", 0, 80.f, -kWindowWidth, 80.f},
                       ResistanceCase{"last page, default margin", 2, -80.f, kWindowWidth, -40.f},
                       ResistanceCase{"last page, triple margin", 2, -80.f, 3.f * kWindowWidth, -20.f},
-                      ResistanceCase{"last page, no margin", 2, -80.f, 0.f, -80.f}));
+                      ResistanceCase{"last page, no margin", 2, -80.f, 0.f, -80.f}),
+    testsupport::NameFromWhat());
 
 TEST_F(PageScrollLayerTest, ASecondFingerIsIgnoredWhileOneIsTracked) {
     touchBegin(Vec2(240, 160), 1);
@@ -300,7 +306,10 @@ TEST_P(PageScrollStealing, ASlidingFingerNoLongerPressesAButtonUnlessStealingIsO
     EXPECT_FALSE(logged("already claimed"));
 }
 
-INSTANTIATE_TEST_SUITE_P(StealOnOff, PageScrollStealing, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(StealOnOff, PageScrollStealing, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Stealing" : "NotStealing");
+                         });
 
 TEST_F(PageScrollLayerTest, LeavingTheStageDropsTheTrackedTouchAndThePages) {
     touchBegin(Vec2(240, 160));
@@ -358,8 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, PageScrollDots,
     ::testing::Values(DotCase{3, 1, {224.f, 240.f, 256.f}}, DotCase{2, 0, {232.f, 248.f}},
                       DotCase{1, 0, {240.f}},
-                      DotCase{
-                          12, 5, {168.f, 184.f, 200.f, 216.f, 232.f, 248.f, 264.f, 280.f, 296.f, 312.f}}));
+                      DotCase{12, 5, {168.f, 184.f, 200.f, 216.f, 232.f, 248.f, 264.f, 280.f, 296.f, 312.f}}),
+    [](const ::testing::TestParamInfo<DotCase>& info) {
+        return "Page" + std::to_string(info.param.page) + "Of" + std::to_string(info.param.pageCount);
+    });
 
 TEST_F(PageScrollLayerTest, NoDotsWhenTheIndicatorIsOff) {
     layer->setShowPagesIndicator(false);

@@ -2,6 +2,7 @@
 // for a view of 100 points over content of 400, the bar that keeps its length below 24 points,
 // hiding while the content fits, and folding away a second after the last scroll.
 #include "ToolkitStage.h"
+#include "support/CaseName.h"
 
 #include "JLib/ScrollBar.h"
 
@@ -65,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Directions, ScrollBarPlacement,
                          ::testing::Values(PlacementCase{1, Vec2(100 + 200 - 11, 50), true},
                                            PlacementCase{2, Vec2(100 + 200, 50), true},
                                            PlacementCase{3, Vec2(100, 50 + 6.5f), false},
-                                           PlacementCase{4, Vec2(100, 50 - 6.5f), false}));
+                                           PlacementCase{4, Vec2(100, 50 - 6.5f), false}),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) {
+                             return "Direction" + std::to_string(info.param.direction);
+                         });
 
 struct OffsetCase {
     const char* what;
@@ -91,7 +95,8 @@ TEST_P(ScrollBarFollowsOffset, AViewOf100Over400) {
 INSTANTIATE_TEST_SUITE_P(Offsets, ScrollBarFollowsOffset,
                          ::testing::Values(OffsetCase{"the top of the content", -300.f, 75.f},
                                            OffsetCase{"half way", -150.f, 37.5f},
-                                           OffsetCase{"the bottom of the content", 0.f, 0.f}));
+                                           OffsetCase{"the bottom of the content", 0.f, 0.f}),
+                         testsupport::NameFromWhat());
 
 TEST_F(ScrollBarTest, ABarPastEitherEndOfItsTrackStaysWhereItWas) {
     ScrollView* view = makeView(Size(50, 100), Size(50, 400));

@@ -4,6 +4,8 @@
 #include "engine/Texture2D.h"
 #include "null/NullRenderer.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Size(5, 10),
                   Rect(5, 10, 20, 10),
                   {2.5f, 0, 2.5f},
-                  {5, 0, 5}}));
+                  {5, 0, 5}}),
+    testsupport::NameFromWhat());
 
 TEST(Scale9Sprite, DrawsOnlyNonEmptySlicesWithPictureCoordinatesOfTheFrame) {
     auto texture = makeTexture(64, 64);
