@@ -118,9 +118,8 @@ TEST_F(SpriteMgrTest, TenThousandFramesOfBorrowingAndReturningGiveEveryPictureBa
         JLayer* who = owners[f % owners.size()];
         if (who->poolSpriteLinked)
             who->poolSpriteLinked = false;
-        else
-            effectPool->setLayerPosOwner(5 + f % 9, who) != nullptr ||
-                effectPool->setAnimLayerPosOwner(14 + f % 6, who) != nullptr;
+        else if (effectPool->setLayerPosOwner(5 + f % 9, who) == nullptr)
+            effectPool->setAnimLayerPosOwner(14 + f % 6, who);
         effectPool->tick(kFrameSeconds);
     }
     for (JLayer* who : owners)
