@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sys/resource.h>
 
 namespace {
@@ -16,16 +18,31 @@ long childrenPeakKilobytes() {
     return usage.ru_maxrss;
 }
 
+// A session of `scriptLines` at `window`. The sanitizer build's allocator holds freed memory in a
+// quarantine that fills over a minute whatever the program does, so it is turned off here: what is
+// measured is what the session keeps.
+headless::Result session(const testsupport::TempDir& dir, const std::string& quitLine,
+                         const std::string& window) {
+    std::ofstream(dir.file("script.txt")) << quitLine << "\n";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=0";
+    return headless::launch(
+        dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS='" + asanOptions + "'",
+        "--headless --mute --save-dir '" + dir.file("save") + "' --script '" + dir.file("script.txt") + "' " +
+            window);
+}
+
 TEST(HeadlessMemory, AMinuteOfTheFirstSceneStaysWithinAFixedBoundOverFiveSeconds) {
     // A small window keeps the software rasteriser quick; the queued frames grew memory at any size.
     // The first scene has loaded everything it shows by five seconds.
     const std::string window = "--window 240x160";
     testsupport::TempDir shortDir, longDir;
-    auto shortRun = headless::run(shortDir, {"at 5 quit"}, window);
+    auto shortRun = session(shortDir, "at 5 quit", window);
     ASSERT_EQ(shortRun.exitStatus, 0) << shortRun.output;
     const long fiveSecondsKilobytes = childrenPeakKilobytes();
 
-    auto longRun = headless::run(longDir, {"at 60 quit"}, window);
+    auto longRun = session(longDir, "at 60 quit", window);
     ASSERT_EQ(longRun.exitStatus, 0) << longRun.output;
     EXPECT_NE(longRun.output.find("3600 frames"), std::string::npos) << longRun.output;
     const long oneMinuteKilobytes = childrenPeakKilobytes();
