@@ -94,20 +94,11 @@ GameScene* currentRunScene() {
 
 // --- the driver --------------------------------------------------------------------------------
 
-// The autoplay controller of one run scene: made on the first running frame, when the world it
-// looks at is complete, and pressing the same buttons the player's touches press.
+// The autoplay controller of the run scenes: it finds the run's hero and bridges itself and presses
+// the same buttons the player's touches press.
 struct RunDriver::Pilot final : RunPilot {
-    void tick(float dtSeconds, RunButtons& buttons) override {
-        if (!player) {
-            GameScene* scene = currentRunScene();
-            if (scene == nullptr || scene->getGameMgr() == nullptr ||
-                scene->getGameMgr()->getBridgeMgr() == nullptr)
-                return;
-            player = std::make_unique<AutoPlayer>(buttons, *scene->getGameMgr()->getBridgeMgr());
-        }
-        player->update(dtSeconds);
-    }
-    std::unique_ptr<AutoPlayer> player;
+    void tick(float dtSeconds, RunButtons& buttons) override { bot.update(dtSeconds, buttons); }
+    AutoPlayer bot;
 };
 
 RunDriver::RunDriver(bool autoplay) {

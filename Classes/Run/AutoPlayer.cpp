@@ -25,6 +25,8 @@ constexpr float kRunAfterLandingPoints = 40.f;
 // A foreseen landing needs this much of the feet over the block: a player does not aim for the
 // very corner.
 constexpr float kLandOverlapPoints = 6.f;
+// Feet up to this far into a block's top still land on it (the hero lands on the next frame).
+constexpr float kLandDepthPoints = 10.f;
 // Overlaps smaller than this are touching, not hitting.
 constexpr float kTouchPoints = 0.5f;
 // Monsters are given this much room.
@@ -40,28 +42,31 @@ constexpr int kWaitFrames = 2;
 constexpr int kFirstDoubleFrame = 4;
 constexpr int kDoubleFrameStep = 3;
 constexpr int kLastDoubleFrame = 48;
+// Power flags the bot reads: the hero carried by the dash or a transition, and the grace period.
+constexpr int kPowerDashRunning = 34;
+constexpr int kPowerCarried = 35;
+constexpr int kPowerGracePeriod = 36;
 // The fever course has no blocks but a floor at this height.
 constexpr float kFeverFloorY = 76.f;
 
 } // namespace
 
-AutoPlayer::AutoPlayer(RunButtons& runButtons, const BridgeMgr& bridgeMgr)
-    : buttons(runButtons), bridges(bridgeMgr) {
+AutoPlayer::AutoPlayer() {
     // Room for every block of four segments on screen: no allocation while playing.
     boxes.reserve(4 * 30 * 17);
     mobs.reserve(kMaxSightings);
 }
 
 void AutoPlayer::releaseAll() {
-    if (jumpHeld)
-        buttons.jumpBtnUp();
-    if (slideHeld)
-        buttons.slideBtnUp();
+    if (buttons != nullptr && jumpHeld)
+        buttons->jumpBtnUp();
+    if (buttons != nullptr && slideHeld)
+        buttons->slideBtnUp();
     jumpHeld = slideHeld = false;
 }
 
 void AutoPlayer::press() {
-    buttons.jumpBtnClicked();
+    buttons->jumpBtnClicked();
     jumpHeld = true;
     ++jumpPresses;
 }
@@ -70,32 +75,36 @@ void AutoPlayer::holdSlide(bool hold) {
     if (hold == slideHeld)
         return;
     if (hold)
-        buttons.slideBtnClicked();
+        buttons->slideBtnClicked();
     else
-        buttons.slideBtnUp();
+        buttons->slideBtnUp();
     slideHeld = hold;
 }
 
-void AutoPlayer::update(float dtSeconds) {
+void AutoPlayer::update(float dtSeconds, RunButtons& runButtons) {
+    if (buttons != &runButtons)
+        releaseAll();
+    buttons = &runButtons;
     // A press lasts one frame: holding jump would jump again at every landing.
     if (jumpHeld) {
-        buttons.jumpBtnUp();
+        buttons->jumpBtnUp();
         jumpHeld = false;
     }
     StageMgr* stage = StageMgr::getInstance();
     const Hero* hero = stage->getCurHero();
-    if (hero == nullptr || stage->isHeroDead || stage->isContinuing || stage->isRunOver ||
-        !hero->animEnabled || !(dtSeconds > 0.f)) {
+    const BridgeMgr* bridges = hero != nullptr ? hero->getBridgeMgr() : nullptr;
+    if (hero == nullptr || bridges == nullptr || stage->isHeroDead || stage->isContinuing ||
+        stage->isRunOver || !hero->animEnabled || !(dtSeconds > 0.f)) {
         releaseAll();
         return;
     }
     // While the hero is carried (the dash, a transition) the buttons do nothing useful.
     if (const PowerMgr* pm = stage->powerMgr)
-        if (pm->peekPower(34) || pm->peekPower(35)) {
+        if (pm->peekPower(kPowerDashRunning) || pm->peekPower(kPowerCarried)) {
             holdSlide(false);
             return;
         }
-    look(*hero, dtSeconds);
+    look(*hero, *bridges, dtSeconds);
 
     if (onGround(*hero)) {
         const int runSurvives = simulate(*hero, Plan{}, dtSeconds);
@@ -161,7 +170,7 @@ int AutoPlayer::jumpsLeft(const Hero& hero) const {
     }
 }
 
-void AutoPlayer::look(const Hero& hero, float dtSeconds) {
+void AutoPlayer::look(const Hero& hero, const BridgeMgr& bridges, float dtSeconds) {
     StageMgr* stage = StageMgr::getInstance();
     const Node* space = hero.getParent();
     heroX = hero.getPositionX();
@@ -175,8 +184,11 @@ void AutoPlayer::look(const Hero& hero, float dtSeconds) {
     const float toX = heroX + kLookAheadPoints;
     if (stage->isFever)
         boxes.push_back(
-            Box{fromX - kLookAheadPoints, toX + kLookAheadPoints * 4.f, 0.f, kFeverFloorY, false});
+            Box{fromX - kLookAheadPoints, toX + kLookAheadPoints * 4.f, 0.f, kFeverFloorY, false, true});
 
+    // In the grace period after a dash, a fever or a revival the hero passes through every block
+    // but the safe floors, as a player soon learns.
+    const bool grace = stage->powerMgr != nullptr && stage->powerMgr->peekPower(kPowerGracePeriod);
     size_t seen = 0;
     for (int i = 0; i < bridges.getFlowCount() && !stage->isFever; ++i) {
         const BridgeLayer* segment = bridges.getFlowLayer(i);
@@ -185,14 +197,15 @@ void AutoPlayer::look(const Hero& hero, float dtSeconds) {
         const Vec2 world = segment->convertToWorldSpace(Vec2(0.f, 0.f));
         const Vec2 origin = space ? space->convertToNodeSpace(world) : world;
         for (const RefPtr<BlockBox>& block : segment->blocks) {
-            if (block->isCloud && !segment->cloudShown)
+            if ((block->isCloud && !segment->cloudShown && !grace) || (grace && !block->rebornLandable))
                 continue;
             const Rect b = block->getBlockRect();
             const float minX = b.getMinX() + origin.x;
             const float maxX = b.getMaxX() + origin.x;
             if (maxX < fromX || minX > toX || boxes.size() == boxes.capacity())
                 continue;
-            boxes.push_back(Box{minX, maxX, b.getMinY() + origin.y, b.getMaxY() + origin.y, block->isCloud});
+            boxes.push_back(Box{minX, maxX, b.getMinY() + origin.y, b.getMaxY() + origin.y, block->isCloud,
+                                block->openAbove});
         }
         for (const RefPtr<GameItem>& item : segment->items) {
             if (item->kind != GameItem::kKindMonster || !item->active)
@@ -229,7 +242,7 @@ const AutoPlayer::Box* AutoPlayer::supportAt(float minX, float maxX, float feetY
             break;
         if (box.maxX <= minX)
             continue;
-        if (box.maxY < feetY - kTouchPoints || box.maxY > feetY + Hero::kStepUpPoints)
+        if (!box.top || box.maxY < feetY - kTouchPoints || box.maxY > feetY + Hero::kStepUpPoints)
             continue;
         if (best == nullptr || box.maxY > best->maxY)
             best = &box;
@@ -296,19 +309,30 @@ int AutoPlayer::simulate(const Hero& hero, const Plan& plan, float dtSeconds) co
             const float before = y;
             Hero::stepVertical(y, vy, dtSeconds, worldSpeed);
             if (vy < 0.f) {
+                const Box* floor = nullptr;
                 for (const Box& box : boxes) {
                     if (box.minX >= maxX - kLandOverlapPoints)
                         break;
-                    if (box.maxX <= minX + kLandOverlapPoints)
+                    if (!box.top || (floor != nullptr && box.maxY <= floor->maxY))
                         continue;
-                    if (box.maxY <= before && box.maxY >= y) {
-                        y = box.maxY;
-                        vy = 0.f;
-                        air = false;
-                        jumps = 2;
-                        groundRun = 0.f;
-                        break;
-                    }
+                    // Feet that cross a top, or are already a little into it, stand on it. Feet
+                    // that only reach over a block's corner must reach further than they sink
+                    // in, or they slide down its side. The landing is found a frame later, when
+                    // the world has moved on once more.
+                    const bool spans = minX < box.minX && maxX > box.maxX;
+                    const float sink = box.maxY - y;
+                    const float reach = std::min(maxX, box.maxX) - std::max(minX, box.minX) - stepX;
+                    if (!spans && reach < std::max(kLandOverlapPoints, sink + kTouchPoints * 4.f))
+                        continue;
+                    if (box.maxY >= y && box.maxY <= before + kLandDepthPoints)
+                        floor = &box;
+                }
+                if (floor != nullptr) {
+                    y = floor->maxY;
+                    vy = 0.f;
+                    air = false;
+                    jumps = 2;
+                    groundRun = 0.f;
                 }
             }
         }

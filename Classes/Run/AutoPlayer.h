@@ -18,12 +18,12 @@ class RunButtons;
 
 class AutoPlayer {
 public:
-    // `buttons` and `bridges` are not owned and must outlive the player.
-    AutoPlayer(RunButtons& buttons, const BridgeMgr& bridges);
+    AutoPlayer();
 
-    // Looks at the screen and presses or releases the buttons before a frame of `dtSeconds`.
-    void update(float dtSeconds);
-    // Lets go of both buttons (the bot stops, or the run pauses).
+    // Looks at the screen (the current hero's bridges) and presses or releases `buttons` before a
+    // frame of `dtSeconds`.
+    void update(float dtSeconds, RunButtons& buttons);
+    // Lets go of both buttons on the last buttons pressed (the bot stops, or the run pauses).
     void releaseAll();
 
     bool isSlideHeld() const { return slideHeld; }
@@ -41,6 +41,7 @@ private:
     struct Box {
         float minX, maxX, minY, maxY;
         bool cloud;
+        bool top; // nothing stands on it: its top is a floor
     };
     // A monster's body and how fast it walks by itself (points per frame, world space).
     struct Mob {
@@ -54,7 +55,7 @@ private:
     };
     static constexpr size_t kMaxSightings = 64;
 
-    void look(const Hero& hero, float dtSeconds);
+    void look(const Hero& hero, const BridgeMgr& bridges, float dtSeconds);
     // How many frames the hero survives under `plan`; kSafe when it comes through.
     int simulate(const Hero& hero, const Plan& plan, float dtSeconds) const;
     bool onGround(const Hero& hero) const;
@@ -64,9 +65,8 @@ private:
     void press();
     void holdSlide(bool hold);
 
-    RunButtons& buttons;
-    const BridgeMgr& bridges;
-    std::vector<Box> boxes; // sorted by minX; capacity reserved once
+    RunButtons* buttons = nullptr; // not owned: the last ones pressed
+    std::vector<Box> boxes;        // sorted by minX; capacity reserved once
     std::vector<Mob> mobs;
     std::array<Sighting, kMaxSightings> sightings{};
     std::array<Sighting, kMaxSightings> nextSightings{};

@@ -105,6 +105,7 @@ public:
     Hero* asHero() override { return this; }
     float getLandY() const { return landY; }
     float getHomeX() const { return homeX; }
+    BridgeMgr* getBridgeMgr() const { return bridgeMgr; }
     engine::Size getContactSize() const { return contactSize; }
     bool isFrontWall() const { return frontWall; }
     bool isHeadHit() const { return headHit; }

@@ -1,0 +1,62 @@
+// The level check: plays every segment of every chapter's bridge list, in every item variant, at
+// the run speeds of the list's first three rounds, with the real run world (GameMgr and everything
+// it builds) driven headless by the autoplay bot, and reports per segment whether the hero came
+// through without falling below the screen or losing more than a set share of its life.
+// Used by the levelcheck program (and so by ctest over the shipped levels).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace levelcheck {
+
+struct Options {
+    std::string assetsDir;
+    std::vector<int> chapters = {0, 1, 2, 3, 4, 5};
+    std::vector<int> variants = {0, 1, 2};
+    int rounds = 3;
+    int firstRound = 1; // rounds firstRound..rounds are checked
+    float frameSeconds = 1.f / 60.f;
+    // A segment fails when the hero loses more than this share of its full life on it.
+    float maxLifeShare = 0.3f;
+    long seed = 1;
+    bool verbose = false;
+    // Prints every frame the hero spends on this list position (-1: none).
+    int tracePosition = -1;
+};
+
+// One segment of one pass.
+struct SegmentResult {
+    int chapter = 0;
+    int order = 0; // position in the bridge list
+    std::string segment;
+    int variant = 0;
+    int round = 1;
+    bool reached = false;
+    bool passed = false;
+    std::string cause;      // why it failed: "fell", "life"
+    float whereTiles = 0.f; // the column of the segment under the hero's feet when it failed
+    float lifeLost = 0.f;   // share of full life lost on the segment (damage only)
+};
+
+struct ChapterSummary {
+    int chapter = 0;
+    int positions = 0; // orders in the list
+    int checked = 0;   // segment passes checked (positions x variants x rounds)
+    int failed = 0;
+    double seconds = 0.0; // wall time, for the report
+    std::string error;    // the chapter could not be run at all
+};
+
+struct Report {
+    std::vector<SegmentResult> results;
+    std::vector<ChapterSummary> chapters;
+    bool ok() const;
+};
+
+Report run(const Options& options);
+
+// The report as a Markdown table of chapters followed by every failure.
+std::string describe(const Report& report);
+
+} // namespace levelcheck
