@@ -1,5 +1,5 @@
 // A new player's first session, played through real taps at the buttons' places: title, chapters,
-// chapter 1, the power-up scene, an item the player cannot afford yet, a run played by the autoplay,
+// chapter 1, the power-up scene, an item the player cannot afford yet, a run nobody steers,
 // its result, back to the power-up scene, a second run, and back to the title. The player's record
 // is checked after every step, and every tap point is checked against the dump's button list.
 #include "HeadlessRun.h"
@@ -84,7 +84,7 @@ TEST(FreshSaveSession, TitleToTwoRunsAndBackWithTheRecordCheckedAtEachStep) {
         dump(807.f, "title2"),
         "at 807.5 quit",
     };
-    auto r = headless::run(dir, script, "--seed 1 --autoplay --renderer null");
+    auto r = headless::run(dir, script, "--seed 1 --renderer null");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
     auto read = [&](const std::string& name) { return headless::readJson(dir.file(name + ".json")); };
 

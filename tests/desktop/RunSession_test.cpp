@@ -1,7 +1,7 @@
 // Whole runs of the desktop executable, headless with the null renderer: --start-run enters a
-// chapter, --autoplay plays it, and the run goes on to the result screen. The store grows by exactly
-// what the result screen showed, an identical second session writes a byte-identical dump, and a
-// kill on the result screen leaves the old or the new record, never a mix.
+// chapter, nobody steers (the hero runs into the first pit), and the run goes on to the result screen. The
+// store grows by exactly what the result screen showed, an identical second session writes a byte-identical
+// dump, and a kill on the result screen leaves the old or the new record, never a mix.
 #include "HeadlessRun.h"
 
 #include "Progress/InfoTable.h"
@@ -37,7 +37,7 @@ headless::Result runSession(const testsupport::TempDir& dir, int chapter) {
                          {"at 0.5 dump " + dir.file("before.json"),
                           std::string(kAfterRun) + " dump " + dir.file("after.json"),
                           std::string(kAfterRun) + ".1 quit"},
-                         "--renderer null --autoplay --seed 7 --start-run " + std::to_string(chapter));
+                         "--renderer null --seed 7 --start-run " + std::to_string(chapter));
 }
 
 class RunSession : public ::testing::TestWithParam<int> {};
@@ -114,9 +114,8 @@ TEST(RunSessionKill, AKillOnTheResultScreenLeavesTheOldOrTheNewRecord) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const std::string save = dir.file("save");
-        execl(testpaths::desktopExe().c_str(), "varnetide", "--renderer", "null", "--mute", "--autoplay",
-              "--seed", "7", "--start-run", "1", "--save-dir", save.c_str(), "--script", script.c_str(),
-              (char*)nullptr);
+        execl(testpaths::desktopExe().c_str(), "varnetide", "--renderer", "null", "--mute", "--seed", "7",
+              "--start-run", "1", "--save-dir", save.c_str(), "--script", script.c_str(), (char*)nullptr);
         _exit(127);
     }
     // The result screen is up once its dump is there; kill at once, mid-screen.
