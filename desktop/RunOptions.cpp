@@ -118,7 +118,7 @@ void RunDriver::beforeStep() {
     if (scene == nullptr || scene == attachedTo)
         return;
     attachedTo = scene;
-    pilot->player.reset(); // a new run: a new world to look at
+    pilot->bot = AutoPlayer(); // a new run: a new world to look at
     scene->setPilot(pilot.get());
 }
 

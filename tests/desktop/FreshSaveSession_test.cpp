@@ -66,7 +66,7 @@ TEST(FreshSaveSession, TitleToTwoRunsAndBackWithTheRecordCheckedAtEachStep) {
         tap(10.3f, kPopupNo),
         dump(11.0f, "beforeRun"),
         tap(11.2f, kStart),
-        // An autoplayed run lasts until its life has drained (about two minutes) or the bot slips.
+        // Nobody steers the runs: the hero runs until the first pit.
         dump(400.f, "result1"),
         tap(400.5f, kResultPowerUp),
         dump(405.f, "power2"),

@@ -1,7 +1,7 @@
 // Whole runs of the desktop executable, headless with the null renderer: --start-run enters a
-// chapter, nobody steers (the hero runs into the first pit), and the run goes on to the result screen. The
-// store grows by exactly what the result screen showed, an identical second session writes a byte-identical
-// dump, and a kill on the result screen leaves the old or the new record, never a mix.
+// chapter, nobody steers it (the hero runs until the first pit), and the run goes on to the result screen.
+// The store grows by exactly what the result screen showed, an identical second session writes a
+// byte-identical dump, and a kill on the result screen leaves the old or the new record, never a mix.
 #include "HeadlessRun.h"
 
 #include "Progress/InfoTable.h"
@@ -55,7 +55,7 @@ TEST_P(RunSession, TheStoreGrowsByWhatTheResultScreenShowedAndARepeatIsIdentical
     EXPECT_EQ(run["phase"], "result");
     EXPECT_EQ(run["chapter"], chapter);
     EXPECT_EQ(run["shownScore"], run["resultScore"]) << "the score reel finished";
-    EXPECT_GT(run["meters"].get<long long>(), 0) << "the autoplay ran";
+    EXPECT_GT(run["meters"].get<long long>(), 0) << "the hero ran";
     EXPECT_EQ(run["shownMeters"], run["meters"]);
     EXPECT_EQ(setting(after, "total_coin_cnt") - setting(before, "total_coin_cnt"),
               run["shownCoins"].get<long long>());

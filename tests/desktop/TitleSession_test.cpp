@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, TitleSession,
 TEST(HeadbandRun, PlaysToTheResultAndStoresIt) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 45 dump " + dir.file("result.json"), "at 45.5 quit"},
-                           "--seed 1 --renderer null --headband --autoplay --start-run 1");
+                           "--seed 1 --renderer null --headband --start-run 1");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
     const json result = headless::readJson(dir.file("result.json"));
     ASSERT_FALSE(result.is_discarded()) << r.output;
