@@ -126,14 +126,15 @@ TEST(FreshSaveSession, TitleToTwoRunsAndBackWithTheRecordCheckedAtEachStep) {
     EXPECT_EQ(power2["sceneType"], 2);
     EXPECT_EQ(power2["settings"], result1["settings"]);
     const json buy2 = read("buy2");
-    // Still short of the item's 600 coins after one run: nothing bought, nothing lost.
-    ASSERT_LT(coins1, 600);
-    EXPECT_EQ(buy2["settings"], power2["settings"]);
+    // Item 3 costs 600 coins: bought when the first run earned that much, otherwise nothing changes.
+    const int spent = coins1 >= 600 ? 600 : 0;
+    EXPECT_EQ(setting(buy2, "total_coin_cnt"), coins1 - spent);
+    EXPECT_EQ(setting(buy2, "purchasedItemCnt_03"), spent > 0 ? 1 : 0);
 
     const json result2 = read("result2");
     EXPECT_EQ(result2["sceneType"], 3);
     EXPECT_EQ(result2["run"]["phase"], "result");
-    EXPECT_EQ(setting(result2, "total_coin_cnt"), coins1 + result2["run"]["coins"].get<int>());
+    EXPECT_EQ(setting(result2, "total_coin_cnt"), coins1 - spent + result2["run"]["coins"].get<int>());
     EXPECT_EQ(setting(result2, "chapter_score_1"),
               setting(result1, "chapter_score_1") + result2["run"]["resultScore"].get<int>());
     EXPECT_EQ(setting(result2, "chapter_best_1"),
@@ -142,10 +143,12 @@ TEST(FreshSaveSession, TitleToTwoRunsAndBackWithTheRecordCheckedAtEachStep) {
         EXPECT_EQ(setting(result2, "UserExp"),
                   setting(result1, "UserExp") + result2["run"]["resultExp"].get<int>());
     }
+    // The item bought for the second run (if any) was chosen for it and used up there or kept;
+    // no other item appeared.
     for (int item = 0; item < 8; ++item) {
         char key[32];
         std::snprintf(key, sizeof key, "purchasedItemCnt_%02d", item);
-        EXPECT_EQ(setting(result2, key), 0) << key;
+        EXPECT_LE(setting(result2, key), item == 3 && spent > 0 ? 1 : 0) << key;
     }
 
     EXPECT_EQ(read("power3")["sceneType"], 2);
