@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include "BridgeDump.h"
 #include "ButtonList.h"
 #include "DemoScene.h"
 #include "DesktopHostCalls.h"
@@ -265,6 +266,7 @@ void DesktopHost::Impl::launch() {
     if (options.seed)
         AppDelegate::setLaunchSeed(*options.seed);
     registerButtonList();
+    registerBridgeDump();
     if (!options.demo) {
         registerGameRunFields();
         registerRunSceneFields();
