@@ -1,11 +1,13 @@
 #include "BridgeStage.h"
 
+#include "App/JNIFunctions.h"
 #include "Run/PowerMgr.h"
 #include "World/BlockBox.h"
 #include "World/BridgeLayer.h"
 #include "World/BridgeOrder.h"
 #include "World/CoinItem.h"
 #include "World/GameItem.h"
+#include "World/Hero.h"
 #include "World/Monster.h"
 
 #include "JLib/JLayer.h"
@@ -339,6 +341,45 @@ TEST_F(BridgeLayerTest, TheHeroCollectsWhatItsContactRectTouchesUnlessTheRunIsOv
     EXPECT_EQ(activeItems(*segment).size(), 1u);
     EXPECT_EQ(stage()->coinCnt, 1);
     stage()->hero = nullptr;
+}
+
+struct HeadbandHost : HostCalls {
+    bool isBTVersion() override { return true; }
+};
+
+TEST_F(BridgeLayerTest, InTheHeadbandBuildTheHerosNeuroLampChoosesTheVariantAndNoRandomNumberIsDrawn) {
+    writeSegment(1, "lamps", 4,
+                 {{"BlockLayer", {"....", "####"}},
+                  {"ItemLayer0", {"o...", "...."}},
+                  {"ItemLayer1", {".o..", "...."}},
+                  {"ItemLayer2", {"..o.", "...."}}});
+    HeadbandHost host;
+    JNIFunctions::setHostCalls(&host);
+    ExternMgr::releaseInstance();
+    ASSERT_TRUE(ExternMgr::getInstance()->isBTVersion());
+    RefPtr<BridgeLayer> segment = build("lamps");
+    ASSERT_TRUE(segment);
+    RefPtr<Hero> hero(Hero::Create(nullptr, nullptr, 0));
+    stage()->hero = hero.get();
+    for (int lamp : {2, 0, 1, 2}) {
+        hero->setNeuroLamp(lamp);
+        srand48(77);
+        const long expectedNext = lrand48();
+        srand48(77);
+        segment->hideAllItems();
+        segment->refreshLayer(orderAllowing({}).get());
+        EXPECT_EQ(segment->getVariant(), lamp);
+        EXPECT_EQ(lrand48(), expectedNext) << "the refresh drew a random number";
+        ASSERT_EQ(activeItems(*segment).size(), 1u);
+        EXPECT_EQ(activeItems(*segment)[0]->variant, lamp);
+    }
+    // The fever segments always show variant 0.
+    segment->refreshLayer(nullptr);
+    EXPECT_EQ(segment->getVariant(), 0);
+    stage()->hero = nullptr;
+    hero = nullptr;
+    ExternMgr::releaseInstance();
+    JNIFunctions::setHostCalls(nullptr);
 }
 
 } // namespace
