@@ -3,6 +3,8 @@
 #include "World/BlockBox.h"
 #include "World/BridgeLayer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -291,6 +293,127 @@ TEST_F(HeroTest, RunningIntoAWallPushesTheWorldBackOnceAndCrashes) {
     EXPECT_EQ(hero->getCurState(), Hero::kStateRun);
     EXPECT_NEAR(static_cast<float>(crashFrames) * bridgetest::kFrameSeconds, 0.24f,
                 2.f * bridgetest::kFrameSeconds);
+}
+
+} // namespace
+
+namespace {
+
+using herotest::HeroStage;
+using herotest::kFloorY;
+
+using HeroPowerTest = HeroStage;
+
+TEST_F(HeroPowerTest, ADashFliesLowAndGiantThenLeapsToTheTopAndRunsAgain) {
+    heroOnFeverFloor();
+    hero->setPositionY(150.f);
+    powers->setPowerPack(3, -1.f);
+    frame();
+    EXPECT_EQ(hero->getCurState(), Hero::kStateFly);
+    EXPECT_TRUE(hero->isGiant());
+    for (int i = 0; i < 15; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(hero->getPositionY(), 80.f);
+    EXPECT_FLOAT_EQ(hero->getScaleY(), 2.f);
+    hero->heroJump(true); // the dash suspends the buttons
+    hero->heroSlide();
+    EXPECT_EQ(hero->getCurState(), Hero::kStateFly);
+
+    powers->powerOff(3);
+    frame();
+    EXPECT_EQ(hero->getCurState(), Hero::kStateDoubleJump);
+    EXPECT_FALSE(hero->isGiant());
+    EXPECT_TRUE(powers->peekPower(35)) << "carried up";
+    EXPECT_TRUE(powers->peekPower(36)) << "the grace period of pack 22";
+    float top = 0.f;
+    for (int i = 0; i < 14; ++i) {
+        frame();
+        top = std::max(top, hero->getPositionY());
+    }
+    EXPECT_FLOAT_EQ(top, 280.f);
+    EXPECT_FALSE(powers->peekPower(35));
+    EXPECT_EQ(hero->getCurState(), Hero::kStateRun);
+    EXPECT_FLOAT_EQ(hero->getScaleY(), 1.f);
+    // Then it falls back to the floor under gravity.
+    for (int i = 0; i < 120 && hero->getPositionY() != kFloorY; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(hero->getPositionY(), kFloorY);
+}
+
+TEST_F(HeroPowerTest, ALifeGainThrowsFivePlusMarksATenthOfASecondApart) {
+    heroOnFeverFloor();
+    stage()->life = 50.f;
+    powers->setPowerPack(0, 0.5f);
+    std::array<int, Hero::kPlusSpriteCount> firstShown;
+    firstShown.fill(-1);
+    for (int f = 0; f < 60; ++f) {
+        frame();
+        for (int i = 0; i < Hero::kPlusSpriteCount; ++i)
+            if (firstShown[static_cast<size_t>(i)] < 0 && hero->getPlusSprite(i)->isVisible())
+                firstShown[static_cast<size_t>(i)] = f;
+    }
+    EXPECT_GT(stage()->life, 50.f);
+    std::sort(firstShown.begin(), firstShown.end());
+    EXPECT_EQ(firstShown.front(), 0);
+    for (size_t i = 1; i < firstShown.size(); ++i)
+        EXPECT_NEAR(firstShown[i] - firstShown[i - 1], 6, 1) << "0.1 s apart";
+    for (int i = 0; i < Hero::kPlusSpriteCount; ++i)
+        EXPECT_FALSE(hero->getPlusSprite(i)->isVisible()) << "each flies 0.4 s, then hides";
+}
+
+TEST_F(HeroPowerTest, InvincibilityLooksTranslucentAndEndsOpaque) {
+    heroOnFeverFloor();
+    powers->setPowerOn(21);
+    frame();
+    EXPECT_EQ(hero->getCurSprite()->getOpacity(), 100);
+    powers->setPowerOn(23);
+    frame();
+    EXPECT_EQ(hero->getCurSprite()->getOpacity(), 255);
+}
+
+TEST_F(HeroPowerTest, ARevivalDropsTheHeroInFromAboveVulnerableAndClearsTheContinuation) {
+    heroOnFeverFloor();
+    Pet* pet = Pet::Create(1);
+    world->addChild(pet, 2);
+    stage()->pet = pet;
+    stage()->isHeroDead = true;
+    stage()->deathSoundArmed = false;
+    stage()->isContinuing = true;
+    hero->replaceAnim(Hero::kStateDead, AnimLoop::Once, AnimForce::Always, AnimHide::Keep, AnimRemove::Keep,
+                      AnimSwitch::Now, AnimRestore::LastFrame, JAnimLayer::kKeepDelay);
+    hero->reduceLifeBy(-0.1f); // dead: nothing
+    EXPECT_TRUE(hero->isVulnerable());
+
+    powers->setPowerPack(20, -1.f);
+    frame();
+    EXPECT_FALSE(stage()->isContinuing);
+    EXPECT_FALSE(stage()->isHeroDead);
+    EXPECT_TRUE(stage()->deathSoundArmed);
+    EXPECT_EQ(hero->getCurState(), Hero::kStateRun);
+    EXPECT_GT(hero->getPositionY(), GameCommon::getInstance()->designSize.height);
+    EXPECT_FLOAT_EQ(hero->getPositionX(), hero->getHomeX());
+    EXPECT_FLOAT_EQ(pet->getHeightTrail().back(), GameCommon::getInstance()->designSize.height + 10.f);
+    for (int i = 0; i < 200 && hero->getPositionY() != kFloorY; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(hero->getPositionY(), kFloorY);
+}
+
+TEST_F(HeroPowerTest, TheReplacementHeroTakesOverTheCharacterNumberAndDropsInAboveTheFirst) {
+    heroOnFeverFloor(0);
+    Hero* second = Hero::Create(nullptr, nullptr, 2);
+    world->addChild(second, 3);
+    second->makeInvisible();
+    stage()->replacementHero = second;
+    GameCommon::getInstance()->setCurSceneType(SceneType::Game);
+    stage()->charNum = 0;
+    EXPECT_EQ(stage()->getCurHeroNum(), 0);
+    stage()->replaceHero();
+    EXPECT_EQ(stage()->getCurHero(), second);
+    EXPECT_EQ(stage()->getCurHeroNum(), 2);
+    EXPECT_FLOAT_EQ(second->getPositionX(), hero->getPositionX());
+    EXPECT_FLOAT_EQ(second->getPositionY(), GameCommon::getInstance()->designSize.height + 10.f);
+    GameCommon::getInstance()->setCurSceneType(SceneType::Power);
+    EXPECT_EQ(stage()->getCurHeroNum(), 0) << "outside the run the chosen character counts";
 }
 
 } // namespace
