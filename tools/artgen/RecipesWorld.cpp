@@ -237,8 +237,11 @@ void bgPiece(DrawContext& d) {
             ridgeFill(c, W, H, s, H * 0.55f, H * 0.25f, 17, rgb(0xffffff), P.far, 1.f);
         }
     } else if (piece == "mid") { // middle layer
+        // The ridge swings up to 1.6 x `amp` either side of `base`; a piece that must cover the row
+        // above down to its own picture's bottom keeps base + 1.6 amp low enough.
         const float base = H * d.num("base", 0.55f);
-        ridgeFill(c, W, H, s, base, H * 0.2f, 23 + ch, P.mid, shade(P.mid, 0.8f));
+        const float amp = H * d.num("amp", 0.2f);
+        ridgeFill(c, W, H, s, base, amp, 23 + ch, P.mid, shade(P.mid, 0.8f));
         if (ch == 2) { // stalagmites
             for (int i = 0; i < 3; ++i) {
                 const float x = (i + 0.5f) * W / 3.f;
@@ -252,11 +255,11 @@ void bgPiece(DrawContext& d) {
                 c.capsule({x, base + 10.f}, {x + 14.f, H - 6.f}, 1.5f, withAlpha(P.accent, 0.8f));
             }
         } else if (ch == 4) { // snow on the hills
-            ridgeFill(c, W, H, s, base + 3.f, H * 0.2f, 23 + ch, rgb(0xffffff), rgb(0xe9f6ff));
+            ridgeFill(c, W, H, s, base + 3.f, amp, 23 + ch, rgb(0xffffff), rgb(0xe9f6ff));
             c.fillShape(
                 0, 0, W, H,
                 [&](float x, float y) {
-                    return (base + 10.f - H * 0.2f * ridge(s.offset + x, s.period, 23 + ch) - y) * 0.7f;
+                    return (base + 10.f - amp * ridge(s.offset + x, s.period, 23 + ch) - y) * 0.7f;
                 },
                 [&](float, float y) { return mix(P.mid, shade(P.mid, 0.8f), y / H); });
         } else if (ch == 5) { // broken arches
@@ -268,7 +271,8 @@ void bgPiece(DrawContext& d) {
             }
         }
     } else if (piece == "near") { // front layer of chapters 4 and 5
-        ridgeFill(c, W, H, s, H * 0.45f, H * 0.12f, 31 + ch, P.near, shade(P.near, 0.85f));
+        ridgeFill(c, W, H, s, H * d.num("base", 0.45f), H * d.num("amp", 0.12f), 31 + ch, P.near,
+                  shade(P.near, 0.85f));
         for (int i = 0; i < 2; ++i) {
             const float x = (i + 0.5f) * W / 2.f;
             if (ch == 4) { // snowy pines
