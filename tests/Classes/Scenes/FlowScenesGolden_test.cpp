@@ -1,11 +1,7 @@
-// Golden screenshots of the title, the chapter scene and the power-up scene (with its level-up card
-// and the bingo board) in English and Korean, on a record with some progress so prices, locks,
-// best scores and stocks all show.
+// Golden screenshots of the title and the chapter scene in English and Korean, on a record with
+// some progress so prices, locks and best scores show. (The power-up scene's are in
+// PowerSceneGolden_test.cpp, so each program stays short.)
 #include "SceneGoldenStage.h"
-
-#include "JLib/JSwellButton.h"
-#include "Run/BingoGame.h"
-#include "Scenes/PowerScene.h"
 
 namespace {
 
@@ -33,31 +29,6 @@ TEST_P(FlowScenesGolden, Title) {
 
 TEST_P(FlowScenesGolden, Chapters) {
     shoot(SceneType::Chapter, "scene_chapter", GetParam());
-}
-
-TEST_P(FlowScenesGolden, PowerUp) {
-    shoot(SceneType::Power, "scene_power", GetParam(), [] {
-        PowerScene* scene = sceneLayer<PowerScene>();
-        ASSERT_NE(scene, nullptr);
-        tapButton(scene->getItemButton(3));
-    });
-}
-
-TEST_P(FlowScenesGolden, PowerUpLevelCard) {
-    shoot(SceneType::Power, "scene_power_levelup", GetParam(), [] {
-        PowerScene* scene = sceneLayer<PowerScene>();
-        ASSERT_NE(scene, nullptr);
-        tapButton(scene->getCharacteristicButton(2));
-    });
-}
-
-TEST_P(FlowScenesGolden, Bingo) {
-    shoot(SceneType::Power, "scene_bingo", GetParam(), [] {
-        PowerScene* scene = sceneLayer<PowerScene>();
-        ASSERT_NE(scene, nullptr);
-        srand48(9);
-        scene->getBingoGame()->openGame();
-    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EnglishAndKorean, FlowScenesGolden, ::testing::Values(0, 7),
