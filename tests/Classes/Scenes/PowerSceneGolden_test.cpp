@@ -12,16 +12,7 @@ class PowerSceneGolden : public scenetest::SceneGoldenStage, public ::testing::W
 protected:
     void SetUp() override {
         SceneGoldenStage::SetUp();
-        InfoMgr* record = info();
-        record->setTotalCoinCnt(45678);
-        record->setTotalStarCnt(25);
-        record->setUserLevel(8);
-        record->setChapterBest(0, 2500);
-        record->setChapterBest(1, 123456);
-        record->setChapterNum(1);
-        record->addPurchasedItemCnt(1, 2);
-        record->addPurchasedItemCnt(3, 12);
-        record->setCharacteristicLevel(0, 2, 3);
+        someProgress();
     }
 };
 

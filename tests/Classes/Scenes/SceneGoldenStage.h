@@ -48,6 +48,21 @@ protected:
         renderer.reset();
         window.reset();
     }
+    // Some coins, stars and levels, best scores of chapters 0 and 1, chapter 1 chosen, a few items
+    // in stock and one characteristic raised: enough for every counter of the menus to show.
+    static void someProgress() {
+        InfoMgr* record = info();
+        record->setTotalCoinCnt(45678);
+        record->setTotalStarCnt(25);
+        record->setUserLevel(8);
+        record->setChapterBest(0, 2500);
+        record->setChapterBest(1, 123456);
+        record->setChapterNum(1);
+        record->addPurchasedItemCnt(1, 2);
+        record->addPurchasedItemCnt(3, 12);
+        record->setCharacteristicLevel(0, 2, 3);
+    }
+
     // Enters `sceneType` in `language`, runs `prepare`, waits `settleSeconds` and compares the frame
     // with "<name>_en" or "<name>_ko".
     void shoot(int sceneType, const std::string& name, int language, void (*prepare)() = nullptr,
