@@ -148,6 +148,12 @@ void convertPixels(const uint8_t* src, const PixelLayout& layout, int w, int h, 
     for (int i = 0; i < layout.count; ++i)
         all8 = all8 && layout.bits[i] == 8;
     const size_t n = size_t(w) * size_t(h);
+    // The packers' usual layout is already the decoded one: copy it whole (a run loads a dozen
+    // large atlases, and the channel loop below dominated its loading time).
+    if (all8 && layout.count == 4 && std::memcmp(layout.channels, "rgba", 4) == 0) {
+        std::memcpy(dst, src, n * 4);
+        return;
+    }
     for (size_t p = 0; p < n; ++p, src += bpp, dst += 4) {
         uint8_t r = 0, g = 0, b = 0, a = 255;
         bool hasColour = false;

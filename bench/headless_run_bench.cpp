@@ -1,0 +1,246 @@
+// The run's speed and memory: one frame of the heaviest moment (fever with the magnet pulling coins,
+// pet arms out) stepped without drawing, with the heap allocations per frame; loading the run scene
+// of each chapter (maps, pools, atlases); whole autoplayed headless runs with the null and the GL
+// renderer in frames per second; and the peak memory of an autoplayed run of the largest chapter.
+#include "DesktopHost.h"
+
+#include "App/GameCommon.h"
+#include "App/GameSoundMgr.h"
+#include "Progress/AchieveMgr.h"
+#include "Progress/GameStringMgr.h"
+#include "Progress/InfoMgr.h"
+#include "Progress/InfoTable.h"
+#include "Run/CalcMgr.h"
+#include "Run/GameMgr.h"
+#include "Run/GameScene.h"
+#include "Run/MissionMgr.h"
+#include "Run/PowerMgr.h"
+#include "Run/StageMgr.h"
+#include "Scenes/SceneFactory.h"
+
+#include "support/AllocCounter.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.f / 60.f;
+// Chapter 1 has the most segment maps (the largest bridge list).
+constexpr int kLargestChapter = 1;
+
+std::string saveDir(const char* what) {
+    return "/tmp/varnetide-run-bench-" + std::string(what) + "-" + std::to_string(::getpid());
+}
+
+void resetGame() {
+    engine::Director::getInstance().reset();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    MissionMgr::resetForTests();
+    CalcMgr::resetForTests();
+    StageMgr::resetForTests();
+    AchieveMgr::resetForTests();
+    InfoTable::resetForTests();
+    InfoMgr::releaseInstance();
+    GameStringMgr::releaseInstance();
+    GameSoundMgr::releaseInstance();
+    GameCommon::releaseInstance();
+}
+
+// The game on a 960 x 640 frame with hd art and a fresh record, as the desktop sets it up.
+void setUpGame(const std::string& save) {
+    engine::setLogSink([](const std::string&) {});
+    resetGame();
+    std::filesystem::remove_all(save);
+    engine::SettingsStore::getInstance().resetForTests();
+    engine::SettingsStore::getInstance().setLocation(save);
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+    engine::FileUtils::getInstance().setResourceRoot(VARNETIDE_ASSETS_DIR);
+    engine::FileUtils::getInstance().setSearchPaths({"hd"});
+    engine::Director& director = engine::Director::getInstance();
+    director.setFrameSize(engine::Size(960.f, 640.f));
+    director.setContentScaleFactor(2.f);
+    director.setDesignResolutionSize(480.f, 320.f, engine::ResolutionPolicy::FixedHeight);
+    GameCommon* common = GameCommon::getInstance();
+    common->setDesignSize(engine::Size(480.f, 320.f));
+    common->isHd = true;
+    common->firstLoadingDone = true;
+    srand48(7);
+}
+
+GameScene* runScene() {
+    return dynamic_cast<GameScene*>(GameCommon::getInstance()->curSceneLayer);
+}
+
+// Enters the run of `chapter` with pet 0 (the one with arms), at once, and counts it down.
+bool startRun(int chapter) {
+    InfoMgr::getInstance()->setChapterOpen(chapter);
+    InfoMgr::getInstance()->setChapterNum(chapter);
+    InfoMgr::getInstance()->setPetNum(0);
+    GameCommon::getInstance()->loadWithLoadingLayer = true;
+    engine::Director::getInstance().runWithScene(SceneFactory::create(SceneType::Game));
+    for (int i = 0; i < 60 * 20; ++i) {
+        engine::Director::getInstance().step(kFrameSeconds);
+        if (runScene() && runScene()->getPhase() == GameScene::Phase::Running)
+            return true;
+    }
+    return false;
+}
+
+void BM_RunFrameFeverWithMagnet(benchmark::State& state) {
+    setUpGame(saveDir("frame"));
+    if (!startRun(kLargestChapter)) {
+        state.SkipWithError("the run did not start");
+        return;
+    }
+    StageMgr* stage = StageMgr::getInstance();
+    PowerMgr* powers = stage->powerMgr;
+    powers->setPowerOn(GameMgr::kPowerInvincible);
+    stage->feverGameMovePixel = 4.f * GameMgr::kFeverGaugeMeters;
+    runScene()->getGameMgr()->tickForFeverGameVersion(GameMgr::kFeverGaugeTickSeconds);
+    for (int i = 0; i < 60 * 5; ++i) // titles, flash, the fever course flowing in
+        engine::Director::getInstance().step(kFrameSeconds);
+    powers->setPowerPack(2, 0.f); // the magnet pulls the fever coins
+    for (int i = 0; i < 30; ++i)
+        engine::Director::getInstance().step(kFrameSeconds);
+    uint64_t allocations = 0;
+    uint64_t allocatingFrames = 0;
+    for (auto _ : state) {
+        benchsupport::AllocationScope scope;
+        engine::Director::getInstance().step(kFrameSeconds);
+        allocations += scope.count();
+        allocatingFrames += scope.count() > 0 ? 1 : 0;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["still_fever"] = stage->isFever ? 1 : 0;
+    resetGame();
+}
+BENCHMARK(BM_RunFrameFeverWithMagnet)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadRunScene(benchmark::State& state) {
+    const int chapter = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        setUpGame(saveDir("load"));
+        InfoMgr::getInstance()->setChapterOpen(chapter);
+        InfoMgr::getInstance()->setChapterNum(chapter);
+        GameCommon::getInstance()->loadWithLoadingLayer = false; // loadResource inside create
+        state.ResumeTiming();
+        engine::Scene* scene = SceneFactory::create(SceneType::Game);
+        benchmark::DoNotOptimize(scene);
+        state.PauseTiming();
+        engine::Director::getInstance().runWithScene(scene);
+        resetGame();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadRunScene)->DenseRange(0, 5)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A whole autoplayed run through the desktop host in-process; one iteration is `seconds` of game.
+void headlessRun(benchmark::State& state, bool nullRenderer, double seconds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::setLogSink([](const std::string&) {});
+    const std::string save = saveDir(nullRenderer ? "null" : "gl");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(save);
+        resetGame();
+        engine::SettingsStore::getInstance().resetForTests();
+        state.ResumeTiming();
+        desktop::DesktopOptions options;
+        options.headless = true;
+        options.nullRenderer = nullRenderer;
+        options.mute = true;
+        options.autoplay = true;
+        options.startRun = std::to_string(kLargestChapter);
+        options.seconds = seconds;
+        options.seed = 7;
+        options.saveDir = save;
+        options.assetsDir = VARNETIDE_ASSETS_DIR;
+        desktop::DesktopHost host(options);
+        if (host.run() != desktop::kExitOk) {
+            state.SkipWithError("the headless run failed");
+            break;
+        }
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(seconds / desktop::DesktopHost::kFixedStepSeconds *
+                                                            static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
+}
+
+void BM_HeadlessAutoplayNullRenderer(benchmark::State& state) {
+    headlessRun(state, true, 150.0);
+}
+BENCHMARK(BM_HeadlessAutoplayNullRenderer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeadlessAutoplayGlRenderer(benchmark::State& state) {
+    headlessRun(state, false, 20.0);
+}
+BENCHMARK(BM_HeadlessAutoplayGlRenderer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory of `varnetide` playing an autoplayed run of the largest chapter with hd art.
+void peakRss(benchmark::State& state, bool nullRenderer) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string exe = std::filesystem::path(std::string(self, n > 0 ? static_cast<size_t>(n) : 0))
+                                .parent_path()
+                                .parent_path()
+                                .string() +
+                            "/varnetide";
+    const std::string save = saveDir("rss");
+    long peakKb = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(save);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            const std::string chapter = std::to_string(kLargestChapter);
+            execl(exe.c_str(), "varnetide", "--headless", "--mute", "--autoplay", "--seed", "7", "--seconds",
+                  nullRenderer ? "150" : "30", "--start-run", chapter.c_str(), "--save-dir", save.c_str(),
+                  "--renderer", nullRenderer ? "null" : "gl", (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError(("varnetide failed: " + exe).c_str());
+            break;
+        }
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+void BM_PeakRssGl960x640(benchmark::State& state) {
+    peakRss(state, false);
+}
+BENCHMARK(BM_PeakRssGl960x640)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PeakRssNullRenderer(benchmark::State& state) {
+    peakRss(state, true);
+}
+BENCHMARK(BM_PeakRssNullRenderer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
