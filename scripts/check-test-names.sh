@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the ctest names of the configured builds: none longer than 150 characters, and the same
 # list in every build given (default and asan), so `ctest -R` and test history mean the same test
-# in both. Run after building: scripts/check-test-names.sh [preset...] (default: default asan).
+# in both. The checks that the fuzzers see the engine's branches exist only where libFuzzer is
+# built (asan) and are not compared. Run after building: scripts/check-test-names.sh [preset...]
+# (default: default asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 presets=("$@")
@@ -11,7 +13,7 @@ first=""
 status=0
 for preset in "${presets[@]}"; do
   list=$(mktemp)
-  ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort > "$list"
+  ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -v '^fuzz_sees_engine_' | sort > "$list"
   long=$(awk -v max=$max 'length($0) > max' "$list")
   if [ -n "$long" ]; then
     echo "test names longer than $max characters in $preset:" >&2
