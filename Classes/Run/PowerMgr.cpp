@@ -127,8 +127,8 @@ bool PowerMgr::init() {
 }
 
 PowerMgr::~PowerMgr() {
-    StageMgr* stage = StageMgr::getInstance();
-    if (stage->powerMgr == this)
+    StageMgr* stage = StageMgr::existingInstance();
+    if (stage != nullptr && stage->powerMgr == this)
         stage->powerMgr = nullptr;
 }
 

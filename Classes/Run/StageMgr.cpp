@@ -35,6 +35,10 @@ StageMgr* StageMgr::getInstance() {
     return slot.get();
 }
 
+StageMgr* StageMgr::existingInstance() {
+    return instanceSlot().get();
+}
+
 void StageMgr::resetForTests() {
     instanceSlot().reset();
 }

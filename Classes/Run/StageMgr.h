@@ -23,6 +23,8 @@ public:
 
     // Created on first use from the stored selections; lives until the process ends.
     static StageMgr* getInstance();
+    // The singleton if it exists, without creating it (for destructors that may run at exit).
+    static StageMgr* existingInstance();
     // Drops the singleton so the next use re-reads the stored selections (tests only).
     static void resetForTests();
 

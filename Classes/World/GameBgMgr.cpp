@@ -207,8 +207,8 @@ void GameBgMgr::buildRings() {
 }
 
 GameBgMgr::~GameBgMgr() {
-    StageMgr* stage = StageMgr::getInstance();
-    if (stage->bgMgr == this)
+    StageMgr* stage = StageMgr::existingInstance();
+    if (stage != nullptr && stage->bgMgr == this)
         stage->bgMgr = nullptr;
 }
 

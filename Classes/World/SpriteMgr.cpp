@@ -127,7 +127,9 @@ bool SpriteMgr::init(bool fever) {
 }
 
 SpriteMgr::~SpriteMgr() {
-    StageMgr* stage = StageMgr::getInstance();
+    StageMgr* stage = StageMgr::existingInstance();
+    if (stage == nullptr)
+        return;
     if (stage->effectPool == this)
         stage->effectPool = nullptr;
     if (stage->feverEffectPool == this)
