@@ -1,7 +1,7 @@
-// The run world's picture pools at work: two segments of coins, special items and monsters flow
-// past a stand-in hero the way the bridges move them, the magnet pulls coins in and collects them
-// (sparkles), monsters come in, wake up and pass, and segments retire and come round again. Each
-// iteration is one frame: items tick, the pool follows its owners, the director steps. It reports
+// The run world's picture pools at work, in front of chapter 1's scrolling scenery: two segments of coins,
+// special items and monsters flow past a stand-in hero the way the bridges move them, the magnet pulls coins
+// in and collects them (sparkles), monsters come in, wake up and pass, and segments retire and come round
+// again. Each iteration is one frame: items tick, the pool follows its owners, the director steps. It reports
 // the time per frame and the heap allocations after load, which should be none.
 #include "Classes/World/StandInHero.h"
 
@@ -10,6 +10,7 @@
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/CoinItem.h"
+#include "World/GameBgMgr.h"
 #include "World/Monster.h"
 #include "World/SPItem.h"
 #include "World/SpriteMgr.h"
@@ -92,6 +93,9 @@ public:
         stage->startStage();
         scene = Scene::create();
         director.runWithScene(scene);
+        // Chapter 1's scenery behind them (its pictures are placeholders here; the maps are absent).
+        background = GameBgMgr::Create();
+        scene->addChild(background);
         scene->addChild(hero.getHeroLayer());
         stage->hero = &hero;
         powers = PowerMgr::Create();
@@ -124,6 +128,7 @@ public:
         StageMgr* stage = StageMgr::getInstance();
         const float scaled = kFrameSeconds * stage->curSpeed;
         ++frames;
+        background->tick(kFrameSeconds);
         // The magnet runs in bursts, so coins are pulled in and collected now and then.
         if (frames % 600 == 1)
             powers->setPowerOn(29);
@@ -184,6 +189,7 @@ private:
 
     std::string saveDir;
     Scene* scene = nullptr;
+    GameBgMgr* background = nullptr;
     StandInHero hero;
     PowerMgr* powers = nullptr;
     SpriteMgr* pool = nullptr;
