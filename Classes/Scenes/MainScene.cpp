@@ -73,7 +73,7 @@ void MainScene::loadResource() {
     setKeypadEnabled(true);
     setTouchEnabled(true);
     SceneLayer::loadResource();
-    SceneArt::addAtlas(this, kMainAtlas);
+    addSceneAtlas(kMainAtlas);
 
     const engine::Size design = common->designSize;
     const Vec2 mid = common->getDesignMidPoint();
@@ -135,7 +135,7 @@ PopupMgr* MainScene::addPopup(int kind) {
 }
 
 void MainScene::onExit() {
-    SceneArt::removeAtlasFrames(kMainAtlas);
+    removeSceneAtlas(kMainAtlas);
     SceneLayer::onExit();
 }
 

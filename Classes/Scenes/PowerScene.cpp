@@ -111,10 +111,10 @@ void PowerScene::loadResource() {
     setKeypadEnabled(true);
     SceneLayer::loadResource();
     StageMgr* stage = StageMgr::getInstance();
-    SceneArt::addAtlas(this, kPowerAtlas);
-    SceneArt::addAtlas(this, kPowerGameAtlas);
-    SceneArt::addAtlas(this, SceneArt::name(kCharAtlas, stage->charNum + 1));
-    SceneArt::addAtlas(this, SceneArt::name(kPetAtlas, stage->petNum + 1));
+    addSceneAtlas(kPowerAtlas);
+    addSceneAtlas(kPowerGameAtlas);
+    addSceneAtlas(SceneArt::name(kCharAtlas, stage->charNum + 1));
+    addSceneAtlas(SceneArt::name(kPetAtlas, stage->petNum + 1));
 
     const float mx = common->getDesignMidPoint().x;
     SceneArt::sprite(this, "bg_common.png", Vec2(0.5f, 0.5f), Vec2(mx, 160.f));
@@ -301,10 +301,10 @@ void PowerScene::onExit() {
     if (bingo && getActionByTag(kBingoSettleTag))
         settleBingoGame();
     StageMgr* stage = StageMgr::getInstance();
-    SceneArt::removeAtlasFrames(kPowerAtlas);
-    SceneArt::removeAtlasFrames(kPowerGameAtlas);
-    SceneArt::removeAtlasFrames(SceneArt::name(kCharAtlas, stage->charNum + 1));
-    SceneArt::removeAtlasFrames(SceneArt::name(kPetAtlas, stage->petNum + 1));
+    removeSceneAtlas(kPowerAtlas);
+    removeSceneAtlas(kPowerGameAtlas);
+    removeSceneAtlas(SceneArt::name(kCharAtlas, stage->charNum + 1));
+    removeSceneAtlas(SceneArt::name(kPetAtlas, stage->petNum + 1));
     SceneLayer::onExit();
 }
 

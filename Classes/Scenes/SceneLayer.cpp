@@ -69,13 +69,13 @@ void SceneLayer::loadResource() {
         GameSoundMgr::getInstance()->playGameSound(kSceneOpenSound);
 
     const int language = common->languageCode;
-    SceneArt::addAtlas(this, kTotalCommon);
-    SceneArt::addAtlas(this, SceneArt::name(kTotalFont, language));
+    addSceneAtlas(kTotalCommon);
+    addSceneAtlas(SceneArt::name(kTotalFont, language));
     if (type == SceneType::Game) {
-        SceneArt::addAtlas(this, SceneArt::name(kGameFont, language));
+        addSceneAtlas(SceneArt::name(kGameFont, language));
     } else {
-        SceneArt::addAtlas(this, SceneArt::name(kSceneFont, language));
-        SceneArt::addAtlas(this, kSceneCommon);
+        addSceneAtlas(SceneArt::name(kSceneFont, language));
+        addSceneAtlas(kSceneCommon);
     }
     JSceneLayer::loadResource();
 }
@@ -84,9 +84,28 @@ void SceneLayer::onExit() {
     JSceneLayer::onExit();
     // The scene_common frames stay: the next menu scene uses them at once.
     const int language = GameCommon::getInstance()->languageCode;
-    SceneArt::removeAtlasFrames(kTotalCommon);
-    SceneArt::removeAtlasFrames(SceneArt::name(kTotalFont, language));
-    SceneArt::removeAtlasFrames(SceneArt::name(isRunScene() ? kGameFont : kSceneFont, language));
+    removeSceneAtlas(kTotalCommon);
+    removeSceneAtlas(SceneArt::name(kTotalFont, language));
+    for (const char* font : {kGameFont, kSceneFont})
+        if (hasSceneAtlas(SceneArt::name(font, language)))
+            removeSceneAtlas(SceneArt::name(font, language));
+}
+
+engine::Node* SceneLayer::addSceneAtlas(const std::string& base) {
+    if (!hasSceneAtlas(base))
+        sceneAtlases.push_back(base);
+    return SceneArt::addAtlas(this, base);
+}
+
+bool SceneLayer::hasSceneAtlas(const std::string& base) const {
+    return std::find(sceneAtlases.begin(), sceneAtlases.end(), base) != sceneAtlases.end();
+}
+
+void SceneLayer::removeSceneAtlas(const std::string& base) {
+    auto* next = dynamic_cast<SceneLayer*>(GameCommon::getInstance()->curSceneLayer);
+    if (next && next != this && next->hasSceneAtlas(base))
+        return;
+    SceneArt::removeAtlasFrames(base);
 }
 
 // --- the top bar ------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include "JLib/JSceneLayer.h"
 #include "Scenes/PopupDelegate.h"
 
+#include <string>
+#include <vector>
+
 class JButton;
 class JNumberReel;
 class JSprite;
@@ -73,6 +76,14 @@ public:
     // Shows the record's coins and stars in the top bar at once (after a purchase or a refund).
     void refreshPoints();
 
+    // Registers the atlas "<base>.plist" / "<base>.pvr.ccz" for this scene and remembers it.
+    engine::Node* addSceneAtlas(const std::string& base);
+    // Takes the atlas's frames out of the cache when the scene goes, unless the scene that loaded
+    // after this one registered the same atlas: during the cross-fade the next scene has already
+    // loaded, and its frames must stay for what it builds later.
+    void removeSceneAtlas(const std::string& base);
+    bool hasSceneAtlas(const std::string& base) const;
+
     JNumberReel* getCoinReel() const { return coinReel; }
     JNumberReel* getStarReel() const { return starReel; }
     JNumberReel* getLevelReel() const { return levelReel; }
@@ -114,6 +125,7 @@ protected:
     JSprite* levelDot = nullptr;
     int optionBoxCount = 0;
     bool optionBusy = false;
+    std::vector<std::string> sceneAtlases;
 
 private:
     void dropOptionBoxes();

@@ -9,6 +9,7 @@
 #include "SceneStage.h"
 
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace {
 
@@ -236,6 +237,25 @@ TEST_F(SceneLayerTest, PopupSitsAboveTheDimmer) {
     stepSeconds(0.5f);
     EXPECT_TRUE(layer->isDimmerShown());
     EXPECT_FALSE(enabled(layer->getBackButton()));
+}
+
+// During the cross-fade the next menu scene has already loaded: the scene that goes keeps the
+// frames both use in the cache, and takes away only its own.
+TEST_F(SceneLayerTest, LeavingKeepsTheFramesTheNextSceneUses) {
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    enter(SceneType::Power);
+    ASSERT_NE(frames.getSpriteFrameByName("guide_char.png"), nullptr);
+    SceneFactory::replaceScene(SceneType::Chapter);
+    finishChange();
+    ASSERT_EQ(common()->getCurSceneType(), SceneType::Chapter);
+    EXPECT_NE(frames.getSpriteFrameByName("btn_back.png"), nullptr);     // shared by every scene
+    EXPECT_NE(frames.getSpriteFrameByName("bn_open_star.png"), nullptr); // menu scenes' font atlas
+    EXPECT_EQ(frames.getSpriteFrameByName("guide_char.png"), nullptr);   // the power-up scene's own
+    // And back: the power-up scene's own frames come back with it and stay.
+    SceneFactory::replaceScene(SceneType::Power);
+    finishChange();
+    EXPECT_NE(frames.getSpriteFrameByName("guide_char.png"), nullptr);
+    EXPECT_NE(frames.getSpriteFrameByName("btn_back.png"), nullptr);
 }
 
 } // namespace
