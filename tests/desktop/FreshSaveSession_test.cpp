@@ -40,10 +40,7 @@ int setting(const json& dump, const char* key) {
 bool tappable(const json& dump, const std::string& picture, Tap p) {
     for (const json& b : dump["buttons"]) {
         const float x = b["x"], y = b["y"], w = b["width"], h = b["height"];
-        // Some frames are listed by their atlas's texture rather than their own name.
-        const std::string listed = b["picture"];
-        const bool named = listed == picture || listed.find(".pvr.ccz") != std::string::npos;
-        if (named && p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h)
+        if (b["picture"] == picture && p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h)
             return b["reachable"] == true && b["enabled"] == true;
     }
     return false;
