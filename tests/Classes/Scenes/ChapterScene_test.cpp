@@ -148,6 +148,18 @@ TEST_F(ChapterSceneTest, LastChapterOpensWithoutFurtherLocksAndTheSceneStartsOnI
     EXPECT_FALSE(scene->getPrevArrow()->isVisible());
 }
 
+// Entered from the run, the scene loads behind the loading layer and shows the ad once it is gone.
+TEST_F(ChapterSceneTest, AfterTheLoadingLayerTheAdShows) {
+    common()->loadWithLoadingLayer = true;
+    ChapterScene* scene = chapters();
+    EXPECT_FALSE(scene->isReady());
+    stepSeconds(3.0f);
+    EXPECT_EQ(host.adsShown, 0);
+    stepSeconds(0.3f);
+    EXPECT_TRUE(scene->isReady());
+    EXPECT_EQ(host.adsShown, 1);
+}
+
 TEST_F(ChapterSceneTest, AnOpenChapterLeadsToThePowerUpSceneAndBackToTheTitle) {
     ChapterScene* scene = chapters();
     tapButton(scene->getChapterButton(1));

@@ -228,6 +228,21 @@ TEST_F(SceneLayerTest, StorePollAddsThePackagesStars) {
     EXPECT_EQ(info()->getTotalStarCnt(), total);
 }
 
+// A purchase the store finishes after the player has moved on is picked up by the scene on screen,
+// once.
+TEST_F(SceneLayerTest, APurchaseAnsweredAfterTheSceneChangedIsAddedOnce) {
+    enter(SceneType::Power);
+    SceneFactory::replaceScene(SceneType::Chapter);
+    finishChange();
+    SceneLayer* chapters = sceneLayer<SceneLayer>();
+    ASSERT_NE(chapters, nullptr);
+    host.consumed = {0};
+    stepSeconds(3.f);
+    const int stars = InfoTable::getInstance()->getBuyStarCnt(0);
+    EXPECT_EQ(info()->getTotalStarCnt(), stars);
+    EXPECT_EQ(chapters->getStarReel()->getNumber(), stars);
+}
+
 TEST_F(SceneLayerTest, PopupSitsAboveTheDimmer) {
     MenuLikeScene* layer = open(SceneType::Chapter);
     ASSERT_NE(layer->getPopupMgr(), nullptr);
