@@ -36,7 +36,7 @@ headless::Result session(const testsupport::TempDir& dir, const std::string& qui
 TEST(HeadlessMemory, AMinuteOfTheFirstSceneStaysWithinAFixedBoundOverFiveSeconds) {
     // A small window keeps the software rasteriser quick; the queued frames grew memory at any size.
     // The first scene has loaded everything it shows by five seconds.
-    const std::string window = "--window 240x160";
+    const std::string window = "--window 120x80";
     testsupport::TempDir shortDir, longDir;
     auto shortRun = session(shortDir, "at 5 quit", window);
     ASSERT_EQ(shortRun.exitStatus, 0) << shortRun.output;
@@ -47,7 +47,7 @@ TEST(HeadlessMemory, AMinuteOfTheFirstSceneStaysWithinAFixedBoundOverFiveSeconds
     EXPECT_NE(longRun.output.find("3600 frames"), std::string::npos) << longRun.output;
     const long oneMinuteKilobytes = childrenPeakKilobytes();
 
-    // Queued frames grew it by about a megabyte a second of game time at this size.
+    // Queued frames grew it by over 3 MB a second of game time at this size (161 to 373 MB).
     const long allowanceKilobytes = 16 * 1024;
     EXPECT_LE(oneMinuteKilobytes, fiveSecondsKilobytes + allowanceKilobytes)
         << "five seconds: " << fiveSecondsKilobytes << " kB, one minute: " << oneMinuteKilobytes << " kB";
