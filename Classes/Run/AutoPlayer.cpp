@@ -25,8 +25,9 @@ constexpr float kRunAfterLandingPoints = 40.f;
 // A foreseen landing needs this much of the feet over the block: a player does not aim for the
 // very corner.
 constexpr float kLandOverlapPoints = 6.f;
-// Feet up to this far into a block's top still land on it (the hero lands on the next frame).
-constexpr float kLandDepthPoints = 10.f;
+// Feet anywhere in a block's height still land on its top (the hero lands on the next frame, and a
+// frame of falling at 1/30 s goes 18 points deep).
+constexpr float kLandDepthPoints = 18.f;
 // Overlaps smaller than this are touching, not hitting.
 constexpr float kTouchPoints = 0.5f;
 // Monsters are given this much room.
