@@ -378,7 +378,9 @@ void GameMgr::tickForHud(float /*dtSeconds*/) {
     const int meters = stage->getMeter();
     if (meters != meterReel->getNumber()) {
         MissionMgr::getInstance()->applyMeter(meters);
-        meterReel->setNumber(meters, true);
+        // The distance changes on every display tick, sooner than a roll can settle its digits, so
+        // a rolling meter counter would never show the distance: it is set at once.
+        meterReel->setNumber(meters, false);
         changed = true;
     }
     if (changed)
