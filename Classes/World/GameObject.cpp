@@ -1,6 +1,18 @@
 #include "World/GameObject.h"
 
+#include "Run/StageMgr.h"
+#include "World/SpriteMgr.h"
+
 using namespace engine;
+
+GameObject::~GameObject() {
+    const StageMgr* stage = StageMgr::existingInstance();
+    if (stage == nullptr)
+        return;
+    for (SpriteMgr* pool : {stage->effectPool, stage->feverEffectPool})
+        if (pool != nullptr)
+            pool->forgetOwner(this);
+}
 
 void GameObject::Create(float x, float y, float w, float h) {
     homePos = Vec2(x, y);

@@ -28,6 +28,7 @@ public:
 
 protected:
     GameObject() = default;
-    ~GameObject() override = default;
+    // Takes back the pictures lent to it, so no pool follows a dead owner.
+    ~GameObject() override;
     template <class T, class... Args> friend T* engine::makeAutoreleased(Args&&...);
 };

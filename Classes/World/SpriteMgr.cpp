@@ -286,6 +286,21 @@ void SpriteMgr::hideSprites() {
     }
 }
 
+void SpriteMgr::forgetOwner(const JLayer* owner) {
+    for (const RefPtr<PoolLayer>& layer : plainPools) {
+        if (layer->owner != owner)
+            continue;
+        layer->setVisible(false);
+        layer->owner = nullptr;
+    }
+    for (const RefPtr<PoolAnimLayer>& layer : animPools) {
+        if (layer->owner != owner)
+            continue;
+        layer->makeInvisible();
+        layer->owner = nullptr;
+    }
+}
+
 int SpriteMgr::countOfType(int type) const {
     int count = 0;
     for (const RefPtr<PoolLayer>& layer : plainPools)

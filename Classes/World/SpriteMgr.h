@@ -38,6 +38,8 @@ public:
     void tick(float dtSeconds);
     // Fever manager only: takes every coin picture back at once.
     void hideSprites();
+    // `owner` goes away: every picture lent to it is taken back, so none follows a dead owner.
+    void forgetOwner(const JLayer* owner);
 
     bool isFeverPool() const { return isFever; }
     const std::vector<engine::RefPtr<PoolLayer>>& getPlainPools() const { return plainPools; }

@@ -2,6 +2,8 @@
 
 #include "Classes/World/RunWorldStage.h"
 
+#include "World/CoinItem.h"
+
 #include <set>
 #include <vector>
 
@@ -198,6 +200,25 @@ TEST_F(SpriteMgrTest, OnlyTheFeverManagerTakesItsCoinsBackAtOnce) {
     EXPECT_TRUE(normal->isVisible());
     EXPECT_FALSE(fever->isVisible());
     EXPECT_EQ(fever->owner, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpriteMgrTest, AnItemThatGoesAwayTakesItsPicturesWithIt) {
+    CoinItem* coin = CoinItem::create();
+    coin->Create(1, 0, 100.f, 100.f, 19.f, 19.f);
+    segment->addChild(coin);
+    coin->refresh();
+    frame();
+    ASSERT_EQ(effectPool->countFree(5), 29);
+    coin->gotHit(); // its sparkle still follows it
+    coin->removeFromParent();
+    EXPECT_EQ(effectPool->countFree(5), 30);
+    EXPECT_EQ(effectPool->countFree(SpriteMgr::kSparkle), 2);
+    for (int i = 0; i < 30; ++i)
+        frame(); // nothing follows the dead coin
 }
 
 } // namespace
