@@ -1,5 +1,6 @@
 #include "ButtonList.h"
 
+#include "DesktopOverlay.h"
 #include "StateDump.h"
 
 #include "engine/Director.h"
@@ -94,9 +95,30 @@ json listButtons(const engine::Node* scene) {
     return out;
 }
 
-void registerButtonList() {
-    StateDump::setSection("buttons", [](json& section) {
-        section = listButtons(engine::Director::getInstance().getRunningScene());
+json listButtons(const engine::Node* scene, const DesktopOverlay* overlay) {
+    json out = listButtons(scene);
+    if (!overlay || !overlay->takesInput())
+        return out;
+    for (json& b : out)
+        b["reachable"] = false;
+    for (const auto& [name, r] : {std::pair{"host_store_buy", overlay->buyButtonRect()},
+                                  std::pair{"host_store_cancel", overlay->cancelButtonRect()}})
+        out.push_back(json{{"picture", name},
+                           {"tag", -1},
+                           {"x", points(r.origin.x)},
+                           {"y", points(r.origin.y)},
+                           {"width", points(r.size.width)},
+                           {"height", points(r.size.height)},
+                           {"tapX", points(r.getMidX())},
+                           {"tapY", points(r.getMidY())},
+                           {"enabled", true},
+                           {"reachable", true}});
+    return out;
+}
+
+void registerButtonList(const DesktopOverlay* overlay) {
+    StateDump::setSection("buttons", [overlay](json& section) {
+        section = listButtons(engine::Director::getInstance().getRunningScene(), overlay);
     });
 }
 

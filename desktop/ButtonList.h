@@ -12,9 +12,16 @@ class Node;
 
 namespace desktop {
 
+class DesktopOverlay;
+
 // Items in drawing order (bottom first); an empty array without a running scene.
 nlohmann::json listButtons(const engine::Node* scene);
-// Registers listButtons of the running scene as the dump's "buttons" section.
-void registerButtonList();
+// The same with the host's overlay on top: while its store box waits for an answer it takes every
+// touch, so no game button is reachable, and its BUY and CANCEL ("host_store_buy",
+// "host_store_cancel") come last, reachable.
+nlohmann::json listButtons(const engine::Node* scene, const DesktopOverlay* overlay);
+// Registers the running scene's list (with `overlay`, which may be null and must outlive the
+// registration) as the dump's "buttons" section.
+void registerButtonList(const DesktopOverlay* overlay);
 
 } // namespace desktop

@@ -265,7 +265,7 @@ void DesktopHost::Impl::launch() {
     const int w = options.windowWidthPixels, h = options.windowHeightPixels;
     if (options.seed)
         AppDelegate::setLaunchSeed(*options.seed);
-    registerButtonList();
+    registerButtonList(overlay.get());
     registerBridgeDump();
     if (!options.demo) {
         registerGameRunFields();
@@ -636,6 +636,8 @@ bool DesktopHost::Impl::dump(const std::string& path) {
 }
 
 void DesktopHost::Impl::tearDown() {
+    // The button list reads the overlay, which goes with this host.
+    StateDump::clearSection("buttons");
     engine::Director& director = engine::Director::getInstance();
     director.setSceneDrawer(nullptr);
     // Scenes go while the GL context is still there, so their textures hand their names back.

@@ -1,6 +1,8 @@
 // The dump's button list: what it lists (shown items only, with picture, rectangle and tap point in
 // design points) and whether each is reachable, checked against real taps at the listed points.
 #include "ButtonList.h"
+#include "DesktopHostCalls.h"
+#include "DesktopOverlay.h"
 
 #include "Classes/JLib/JLibStage.h"
 
@@ -119,6 +121,34 @@ TEST_F(ButtonListTest, ReachableIsWhatATapAtTheListedPointReaches) {
             EXPECT_EQ(presses->byTag.size(), 1u) << "nothing else hears a reachable button's tap";
         }
     }
+}
+
+TEST_F(ButtonListTest, WhileTheHostsStoreBoxWaitsOnlyItsTwoButtonsAreReachable) {
+    add(1, engine::Vec2(100.f, 50.f), 0);
+    step();
+    desktop::DesktopHostCalls calls(false, desktop::StoreAnswer::Ask);
+    desktop::DesktopOverlay overlay(calls);
+    EXPECT_EQ(desktop::listButtons(scene, &overlay), desktop::listButtons(scene)) << "no box: no change";
+
+    calls.purchaseItem(0);
+    ASSERT_TRUE(overlay.takesInput());
+    const json list = desktop::listButtons(scene, &overlay);
+    ASSERT_EQ(list.size(), 3u) << list;
+    EXPECT_EQ(list[0]["tag"], 1);
+    EXPECT_EQ(list[0]["reachable"], false) << "the box takes every touch";
+    const std::pair<const char*, engine::Rect> host[] = {{"host_store_buy", overlay.buyButtonRect()},
+                                                         {"host_store_cancel", overlay.cancelButtonRect()}};
+    for (size_t i = 0; i < 2; ++i) {
+        const json& b = list[i + 1];
+        EXPECT_EQ(b["picture"], host[i].first);
+        EXPECT_EQ(b["reachable"], true);
+        // A tap at the listed point answers the box the way the button says.
+        EXPECT_TRUE(
+            host[i].second.containsPoint(engine::Vec2(b["tapX"].get<float>(), b["tapY"].get<float>())));
+    }
+    overlay.pointerDown(engine::Vec2(list[2]["tapX"].get<float>(), list[2]["tapY"].get<float>()));
+    EXPECT_FALSE(overlay.takesInput()) << "CANCEL answered the purchase";
+    EXPECT_EQ(calls.getCounters().purchasesDeclined, 1);
 }
 
 TEST_F(ButtonListTest, NothingIsReachableWhileTouchesAreOff) {
