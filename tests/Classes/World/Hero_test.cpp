@@ -1,11 +1,14 @@
 #include "Classes/World/HeroStage.h"
 
+#include "App/ExternMgr.h"
+#include "App/JNIFunctions.h"
 #include "World/BlockBox.h"
 #include "World/BridgeLayer.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -414,6 +417,57 @@ TEST_F(HeroPowerTest, TheReplacementHeroTakesOverTheCharacterNumberAndDropsInAbo
     EXPECT_FLOAT_EQ(second->getPositionY(), GameCommon::getInstance()->designSize.height + 10.f);
     GameCommon::getInstance()->setCurSceneType(SceneType::Power);
     EXPECT_EQ(stage()->getCurHeroNum(), 0) << "outside the run the chosen character counts";
+}
+
+} // namespace
+
+namespace {
+
+struct HeadbandHost : HostCalls {
+    bool isBTVersion() override { return true; }
+};
+
+using HeroLampTest = herotest::HeroStage;
+
+TEST_F(HeroLampTest, TheHeadbandBuildShowsOnlyTheLampTheHeroIsSetTo) {
+    HeadbandHost host;
+    JNIFunctions::setHostCalls(&host);
+    ExternMgr::releaseInstance();
+    char name[32];
+    for (int light = 0; light < Hero::kNeuroLightCount; ++light)
+        for (int frame = 0; frame < 2; ++frame) {
+            std::snprintf(name, sizeof name, "neurolight_%d_%d.png", light, frame);
+            addSolidFrame(name, 8, 8);
+        }
+    heroOnFeverFloor();
+    const auto shown = [this] {
+        std::vector<int> lit;
+        for (int i = 0; i < Hero::kNeuroLightCount; ++i)
+            if (hero->getNeuroLight(i)->isVisible())
+                lit.push_back(i);
+        return lit;
+    };
+    EXPECT_EQ(hero->getNeuroLamp(), 1) << "a new hero starts on lamp 1";
+    EXPECT_EQ(shown(), std::vector<int>{1});
+    for (const int lamp : {0, 2, 1}) {
+        hero->setNeuroLamp(lamp);
+        EXPECT_EQ(hero->getNeuroLamp(), lamp);
+        EXPECT_EQ(shown(), std::vector<int>{lamp});
+        EXPECT_EQ(hero->getNeuroLight(lamp)->getCurState(), 0) << "its state plays";
+    }
+    hero->setNeuroLamp(3); // not a lamp: kept for the gauge, nothing lit
+    EXPECT_EQ(hero->getNeuroLamp(), 3);
+    EXPECT_TRUE(shown().empty());
+    JNIFunctions::setHostCalls(nullptr);
+    ExternMgr::releaseInstance();
+}
+
+TEST_F(HeroLampTest, TheOrdinaryBuildHasNoLamps) {
+    heroOnFeverFloor();
+    for (int i = 0; i < Hero::kNeuroLightCount; ++i)
+        EXPECT_EQ(hero->getNeuroLight(i), nullptr);
+    hero->setNeuroLamp(2); // the bridges may still set it; nothing to show
+    EXPECT_EQ(hero->getNeuroLamp(), 2);
 }
 
 } // namespace
