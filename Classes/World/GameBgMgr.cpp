@@ -170,10 +170,10 @@ void GameBgMgr::buildRings() {
     rowCount = kRowCount;
     const bool known = chapter >= 2 && chapter <= 5;
     for (int row = 0; row < kRowCount; ++row) {
-        const RingRow& spec = known ? kRingRows[chapter - 2][row] : kLaterChapterRow;
+        const RingRow& rowLook = known ? kRingRows[chapter - 2][row] : kLaterChapterRow;
         // The shaft of chapter 2 and the cliffs of chapter 3 are two wide tiles, the rest four.
         const int n = (chapter == 2 && row == 2) || (chapter == 3 && row == 1) ? 2 : kMaxRingSize;
-        buildRing(row, n, spec.speed, spec.width);
+        buildRing(row, n, rowLook.speed, rowLook.width);
         for (int j = 0; j < n; ++j) {
             FlowingLayer* layer = rowLayers[row][j];
             if (chapter == 2 && row == 2) {
@@ -181,7 +181,7 @@ void GameBgMgr::buildRings() {
             } else if (chapter == 3 && row == 1) {
                 for (int k = 0; k < 2; ++k)
                     addPicture(layer, format("ch%d_bg%d_%d.png", chapter, row, k),
-                               Vec2(285.9f * k, spec.pictureY));
+                               Vec2(285.9f * k, rowLook.pictureY));
             } else if (chapter == 3 && row == 2) {
                 JSprite* ground = addPicture(layer, "ch3_bg2_0.png", Vec2(0.f, 0.f));
                 addAnimation(ground, "ch3_l2_s%d.png", 0.1f, Vec2(0.f, 0.f));
@@ -189,9 +189,9 @@ void GameBgMgr::buildRings() {
             } else if (chapter == 5 && row == 2) {
                 addPicture(layer, "ch5_l2.png", Vec2(0.f, 0.f));
             } else {
-                JSprite* picture =
-                    addPicture(layer, format("ch%d_bg%d_%d.png", chapter, row, j), Vec2(0.f, spec.pictureY));
-                picture->setScale(spec.pictureScale);
+                JSprite* picture = addPicture(layer, format("ch%d_bg%d_%d.png", chapter, row, j),
+                                              Vec2(0.f, rowLook.pictureY));
+                picture->setScale(rowLook.pictureScale);
                 // Waterfalls in front of three of chapter 2's middle pieces.
                 if (chapter == 2 && row == 1 && j != 2) {
                     const std::string frames = format("ch2_l1_w%d_%%d.png", j);
