@@ -243,7 +243,7 @@ void PowerScene::buildItemPanel() {
             continue;
         itemButtons[item] = button;
         stockReels[item] =
-            SceneArt::reel(button, "guide_item_icon_eanum.png", kStockReel, Vec2(15.f, -12.f), 0, 1);
+            SceneArt::reel(button, "guide_item_icon_eanum.png", kStockReel, Vec2(15.f, 9.f), 0, 1);
         showStock(item);
     }
     selectionFrame =
@@ -251,9 +251,10 @@ void PowerScene::buildItemPanel() {
     buyButton = SceneArt::button(panel, "bn_itembuy.png", Vec2(125.f, 74.f), this, &PowerScene::purchaseItem,
                                  kButtonSwell, -1, 1);
     const float cx = panel->getContentSize().width / 2.f;
-    itemName = label(panel, 10.f, kWhite, Vec2(0.5f, 0.5f), Vec2(cx, 50.f));
-    itemInfo = label(panel, 9.f, kBrown, Vec2(0.5f, 0.5f), Vec2(cx, 35.f));
-    itemDetail = label(panel, 9.f, kRed, Vec2(0.5f, 0.5f), Vec2(cx, 21.f));
+    // The name stands in the panel's header band, where white reads.
+    itemName = label(panel, 10.f, kWhite, Vec2(0.5f, 0.5f), Vec2(cx, top - 12.f));
+    itemInfo = label(panel, 9.f, kBrown, Vec2(0.5f, 0.5f), Vec2(cx, 44.f));
+    itemDetail = label(panel, 9.f, kRed, Vec2(0.5f, 0.5f), Vec2(cx, 28.f));
     setText(itemInfo, GameStringMgr::getInstance()->getGameStr(kMsgItemHint, "CommonMsg"));
     (void)table;
 
