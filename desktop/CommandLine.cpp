@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "engine/RealText.h"
+
 #include "DemoScene.h"
 
 #include "RunOptions.h"
@@ -29,9 +31,9 @@ bool parseLong(const std::string& text, long& out) {
 bool parseSeconds(const std::string& text, double& out) {
     if (text.empty())
         return false;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v) || v < 0.0)
+    double v = 0;
+    if (!engine::parseReal(text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text), v) ||
+        !std::isfinite(v) || v < 0.0)
         return false;
     out = v;
     return true;

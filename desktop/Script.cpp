@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include "engine/RealText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,9 +13,9 @@ namespace {
 bool toNumber(const std::string& text, double& out) {
     if (text.empty())
         return false;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v))
+    double v = 0;
+    if (!engine::parseReal(text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text), v) ||
+        !std::isfinite(v))
         return false;
     out = v;
     return true;

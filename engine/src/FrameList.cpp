@@ -1,6 +1,7 @@
 #include "engine/FrameList.h"
 
 #include "engine/PlistReader.h"
+#include "engine/RealText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -26,12 +27,14 @@ bool number(const std::string& s, size_t& i, float& out) {
     skipSpaces(s, i);
     if (i >= s.size())
         return false;
-    const char* begin = s.c_str() + i;
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v))
+    size_t at = i;
+    if (s[at] == '+')
+        ++at;
+    double v = 0;
+    const size_t used = parseRealPrefix(std::string_view(s).substr(at), v);
+    if (used == 0 || !std::isfinite(v))
         return false;
-    i += size_t(end - begin);
+    i = at + used;
     out = float(v);
     return true;
 }

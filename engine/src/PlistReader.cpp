@@ -3,6 +3,7 @@
 #include "Base64.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/RealText.h"
 
 #include <pugixml.hpp>
 
@@ -153,9 +154,8 @@ struct Converter {
         if (!t.empty() && t[0] == '+')
             t.remove_prefix(1);
         double v = 0;
-        auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
         // Out of range still gives the nearest representable value, which is what a writer meant.
-        if (t.empty() || ec == std::errc::invalid_argument || ptr != t.data() + t.size())
+        if (!parseReal(t, v))
             return fail(node, "<real> holds \"" + std::string(trim(raw)) + "\", not a number");
         out = Value::makeReal(v);
         return true;

@@ -1,5 +1,7 @@
 #include "engine/Value.h"
 
+#include "engine/RealText.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -36,10 +38,7 @@ bool parseWholeInteger(std::string_view text, int64_t& out) {
 bool parseWholeReal(std::string_view text, double& out) {
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
+    return parseReal(text, out);
 }
 
 // Casting a double that does not fit is undefined behaviour, so clamp first.
@@ -63,9 +62,7 @@ std::string Value::asString(const std::string& def) const {
     case Type::Integer:
         return std::to_string(int_);
     case Type::Real: {
-        char buffer[32];
-        auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, real_);
-        return ec == std::errc() ? std::string(buffer, ptr) : def;
+        return formatReal(real_);
     }
     case Type::Boolean:
         return int_ ? "true" : "false";
