@@ -10,11 +10,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Alpha of a frame of the standard set at pixel (x, y from the bottom) of its untrimmed picture.
+int alphaAt(const engine::SpriteFrame& frame, int x, int yFromBottom) {
+    const engine::Rect& r = frame.getRectInPixels();
+    const engine::Size& original = frame.getOriginalSizeInPixels();
+    const engine::Vec2& offset = frame.getOffsetInPixels();
+    const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
+    const int lx = x - static_cast<int>((original.width - r.size.width) * 0.5f + offset.x);
+    const int ly = yFromBottom - static_cast<int>((original.height - r.size.height) * 0.5f + offset.y);
+    if (lx < 0 || ly < 0 || lx >= w || ly >= h)
+        return 0;               // trimmed away
+    const int row = h - 1 - ly; // from the top
+    const int x0 = static_cast<int>(r.origin.x), y0 = static_cast<int>(r.origin.y);
+    const int tx = frame.isRotated() ? x0 + h - 1 - row : x0 + lx;
+    const int ty = frame.isRotated() ? y0 + lx : y0 + row;
+    const engine::Texture2D* texture = frame.getTexture();
+    return texture->getPixelsRGBA8()[(static_cast<size_t>(ty) * texture->getPixelsWide() + tx) * 4 + 3];
+}
 
 class GameBgMgrTest : public RunWorldStage {
 protected:
@@ -260,6 +279,44 @@ TEST_F(GameBgMgrTest, EveryChaptersSceneryFindsItsPicturesAndMapsInTheBuiltAsset
         bg->removeFromParent();
         pool->removeFromParent();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    }
+}
+
+TEST_F(GameBgMgrTest, RingRowsLeaveNoHoleBetweenThemInTheBuiltArt) {
+    if (!useBuiltAssets()) {
+        GTEST_SKIP() << "the built assets are not there";
+    }
+    // Each ring piece must be opaque from its picture's bottom up to `upToPoints` (design points above
+    // the picture's bottom): the back rows to the top of the screen, the others to the row above.
+    const struct {
+        int chapter;
+        const char* frame; // with %d for the layer
+        float scale;
+        float upToPoints;
+    } pieces[] = {
+        {2, "ch2_bg0_%d.png", 2.f, 320.f}, {3, "ch3_bg0_%d.png", 2.f, 320.f},
+        {4, "ch4_bg0_%d.png", 2.f, 225.f}, {4, "ch4_bg1_%d.png", 2.f, 95.f},
+        {5, "ch5_bg0_%d.png", 2.f, 225.f}, {5, "ch5_bg1_%d.png", 2.f, 35.f},
+        {5, "ch5_l2.png", 1.f, 60.f},
+    };
+    for (const auto& piece : pieces) {
+        const std::string atlas = "image/atlas/chapter" + std::to_string(piece.chapter) + "/ch" +
+                                  std::to_string(piece.chapter) + "_wall.plist";
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas));
+        for (int j = 0; j < 4; ++j) {
+            char name[64];
+            std::snprintf(name, sizeof name, piece.frame, j);
+            const engine::SpriteFrame* frame =
+                engine::SpriteFrameCache::getInstance().spriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name;
+            const int width = static_cast<int>(frame->getOriginalSizeInPixels().width);
+            const int rows = static_cast<int>(std::ceil(piece.upToPoints / piece.scale));
+            int holes = 0;
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < rows; ++y)
+                    holes += alphaAt(*frame, x, y) < 255 ? 1 : 0;
+            EXPECT_EQ(holes, 0) << name;
+        }
     }
 }
 
