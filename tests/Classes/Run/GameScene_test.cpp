@@ -108,6 +108,22 @@ TEST_F(GameSceneTest, PauseButtonAndCornerDoNothingDuringTheCountdown) {
     EXPECT_TRUE(run()->getPauseButton()->isEnabled());
 }
 
+TEST_F(GameSceneTest, KeysPressUnderTheTouchZonesRules) {
+    enterRun(1);
+    ASSERT_TRUE(stepUntil([&] { return run()->isCountingDown(); }, 15.f));
+    run()->pressJump(true);
+    EXPECT_FALSE(stage()->getCurHero()->jumpHeld) << "not into the waiting world";
+    ASSERT_TRUE(stepToPhase(Phase::Running, 10.f));
+    run()->pressSlide(true);
+    EXPECT_TRUE(stage()->getCurHero()->slideHeld);
+    back();
+    ASSERT_EQ(run()->getPhase(), Phase::Paused);
+    run()->pressSlide(false); // a key let go during the pause still lets go
+    EXPECT_FALSE(stage()->getCurHero()->slideHeld);
+    run()->pressJump(true);
+    EXPECT_FALSE(stage()->getCurHero()->jumpHeld);
+}
+
 TEST_F(GameSceneTest, PracticeChapterCountsDownRightAfterLoadingWithoutMissionCard) {
     enterRun(0);
     ASSERT_TRUE(stepUntil([&] { return run()->getPhase() != Phase::Loading; }, 10.f));
@@ -261,9 +277,10 @@ TEST_F(ResultScreen, ReelsRollInOrderAndTheResultIsWrittenAtOnce) {
     EXPECT_EQ(info()->getAccumChapterScore(1), calc->getResultScore());
     EXPECT_EQ(info()->getTotalCoinCnt(), coinsBefore + 56);
     EXPECT_GT(calc->getResultScore(), 0);
+    const int score = calc->getResultScore();
     SceneStage::dropSingletons(); // a restart reads the same record back
     store().setLocation(saveDir.path());
-    EXPECT_EQ(InfoMgr::getInstance()->getChapterBest(1), calc->getResultScore());
+    EXPECT_EQ(InfoMgr::getInstance()->getChapterBest(1), score);
 }
 
 TEST_F(ResultScreen, ReelsAppearInOrderThenTheGaugeThenTheScoreWithTheNewRecord) {
