@@ -131,6 +131,18 @@ TEST_F(GameSceneTest, PracticeChapterCountsDownRightAfterLoadingWithoutMissionCa
     EXPECT_EQ(run()->getMissionCard(), nullptr);
 }
 
+TEST_F(GameSceneTest, HeadbandPracticeShowsTheHelpPagesAndSkippingStartsTheCountdown) {
+    host.headband = true;
+    enterRun(0);
+    ASSERT_TRUE(stepUntil([&] { return run()->getPhase() != Phase::Loading; }, 10.f));
+    stepSeconds(1.f);
+    EXPECT_FALSE(run()->isCountingDown()) << "the help pages wait for the player";
+    run()->flipHelp(nullptr); // "previous" on the first page stays there
+    run()->skipHelp(nullptr);
+    ASSERT_TRUE(stepUntil([&] { return run()->isCountingDown(); }, 2.f));
+    ASSERT_TRUE(stepToPhase(Phase::Running, 10.f));
+}
+
 TEST_F(GameSceneTest, OtherChaptersShowTheMissionCardBeforeTheCountdown) {
     enterRun(1);
     ASSERT_TRUE(stepUntil([&] { return run()->getPhase() != Phase::Loading; }, 10.f));
