@@ -59,9 +59,14 @@ json describe(const engine::MenuItem* item, const engine::Menu* menu) {
     const engine::Rect world =
         item->nodeToWorldTransform().apply(engine::Rect(0.f, 0.f, size.width, size.height));
     const engine::Vec2 centre(world.getMidX(), world.getMidY());
-    const engine::TouchDispatcher& touches = engine::Director::getInstance().getTouchDispatcher();
+    engine::Director& director = engine::Director::getInstance();
+    const engine::TouchDispatcher& touches = director.getTouchDispatcher();
     const engine::TouchDelegate* claimer = touches.swallowingClaimerAt(centre);
-    const bool reachable = claimer == menu && menu->itemForTouch(centre) == item;
+    // A finger cannot land off the screen, e.g. on a scroll page that waits beside it.
+    const engine::Rect visible(director.getVisibleOrigin().x, director.getVisibleOrigin().y,
+                               director.getVisibleSize().width, director.getVisibleSize().height);
+    const bool reachable =
+        visible.containsPoint(centre) && claimer == menu && menu->itemForTouch(centre) == item;
     return json{{"picture", pictureName(shownPicture(item))},
                 {"tag", item->getTag()},
                 {"x", points(world.origin.x)},

@@ -91,6 +91,16 @@ TEST_F(ButtonListTest, ListsShownButtonsWithPictureRectangleAndTapPoint) {
     EXPECT_EQ((*byTag(list, 3))["reachable"], false);
 }
 
+TEST_F(ButtonListTest, AButtonOffTheScreenIsListedButNotReachable) {
+    add(1, engine::Vec2(240.f, 160.f), 0);
+    add(2, engine::Vec2(240.f + 480.f, 160.f), 0); // the next page of a scroll layer, beside the screen
+    step();
+    const json list = desktop::listButtons(scene);
+    ASSERT_EQ(list.size(), 2u) << list;
+    EXPECT_EQ((*byTag(list, 1))["reachable"], true);
+    EXPECT_EQ((*byTag(list, 2))["reachable"], false);
+}
+
 TEST_F(ButtonListTest, ReachableIsWhatATapAtTheListedPointReaches) {
     add(1, engine::Vec2(100.f, 50.f), 0);     // under the dimmer
     add(2, engine::Vec2(240.f, 160.f), 2000); // a popup's button above it
