@@ -295,6 +295,24 @@ TEST_F(ResultScreen, ReelsRollInOrderAndTheResultIsWrittenAtOnce) {
     EXPECT_EQ(InfoMgr::getInstance()->getChapterBest(1), score);
 }
 
+TEST_F(ResultScreen, TheChapterScoreAchievementIsCheckedWithTheResult) {
+    // Chapter 1's score achievement wants 5,000,000 accumulated points; this run tops it up.
+    info()->addAccumChapterScore(1, 5000000 - 10);
+    auto complete = [&] {
+        int n = 0;
+        for (int i = 0; i < 30; ++i)
+            n += info()->isAchieveComplete(i) ? 1 : 0;
+        return n;
+    };
+    const int before = complete();
+    startRunning(1);
+    stage()->movePixel = 4.f * 300.f;
+    killHero();
+    ASSERT_TRUE(stepToPhase(Phase::Result, 3.f));
+    ASSERT_GE(info()->getAccumChapterScore(1), 5000000);
+    EXPECT_EQ(complete(), before + 1);
+}
+
 TEST_F(ResultScreen, ReelsAppearInOrderThenTheGaugeThenTheScoreWithTheNewRecord) {
     startRunning(1);
     stage()->movePixel = 4.f * 500.f;
