@@ -80,6 +80,7 @@ inline constexpr TextFormatRule kTextFormats[] = {
     {"CommonMsg", 40, 41, 0, {}, "headband build: 40 service app, 41 measurement app not installed"},
     {"CommonMsg", 42, 43, 0, {}, "headband build: 42 no measurement yet, 43 band not connected"},
     {"CommonMsg", 44, 44, 0, {}, "headband build: quit to the balance-training app?"},
+    {"CommonMsg", 45, 45, 0, {}, "the chapter's level cannot be loaded; done goes back to the power-up scene"},
 
     // Characteristics (kinds 1 to 6) and the items sold before a run (0 to 7).
     {"GameItemName", 1, 6, 0, {}, "characteristic name"},

@@ -23,6 +23,7 @@
 #include "Run/StageMgr.h"
 #include "Scenes/PopupMgr.h"
 #include "Scenes/SceneFactory.h"
+#include "World/BridgeMgr.h"
 #include "World/Hero.h"
 #include "World/Pet.h"
 
@@ -74,6 +75,8 @@ constexpr int kPopupZ = 2000;
 constexpr int kDimmerZ = 1000;
 constexpr int kOverDimmerZ = 1001;
 constexpr float kPopupDelaySeconds = 0.1f;
+// "CommonMsg" text of the notice for a chapter whose level cannot run.
+constexpr int kLevelMissingMessage = 45;
 constexpr float kSwell = 1.1f;
 // The back key or a background switch reach the pause path with no sender.
 constexpr Ref* kNoSender = nullptr;
@@ -222,6 +225,11 @@ void GameScene::loadResource() {
     gameMgr->Create(this);
     addChild(gameMgr, 1);
     addPausable(gameMgr, true);
+    levelMissing = gameMgr->getBridgeMgr() == nullptr || !gameMgr->getBridgeMgr()->hasBridges();
+    if (levelMissing) {
+        noticePopup = PopupMgr::Create(PopupKind::Plain, this);
+        addChild(noticePopup, kPopupZ);
+    }
 
     const Size design = common->designSize;
     pauseButton = JSwellButton::buttonWithNormalImage("btn_menu.png", "btn_menu.png", this,
@@ -485,6 +493,12 @@ void GameScene::buildHelp() {
 
 void GameScene::hideLoadingLayer() {
     SceneLayer::hideLoadingLayer();
+    if (levelMissing) {
+        // Nothing to run: say so, and the answer takes the player back (see popupDone).
+        pausePausables();
+        noticePopup->showPopup(this, kLevelMissingMessage, PopupButtons::Done, nullptr, kPopupDelaySeconds);
+        return;
+    }
     schedule(&GameScene::tick);
     pausePausables();
     if (stage()->curChapter > 0)
@@ -766,6 +780,10 @@ void GameScene::useItemConfirmed(int item) {
 }
 
 void GameScene::popupDone(int kind) {
+    if (levelMissing) {
+        SceneFactory::replaceScene(SceneType::Power);
+        return;
+    }
     if (kind == 1)
         resumeGame(kResumePlain);
     else if (kind == 2 || kind == 3)

@@ -128,6 +128,10 @@ public:
     int getLevelResult() const { return levelResult; }
     int getMissionBannerShows() const { return missionBannerShows; }
     bool isTwoStartItems() const { return twoStartItems; }
+    // The chapter's level has nothing that can run (its files are logged): the scene only shows a
+    // notice and goes back to the power-up scene.
+    bool isLevelMissing() const { return levelMissing; }
+    PopupMgr* getNoticePopup() const { return noticePopup; }
 
 protected:
     GameScene() = default;
@@ -189,6 +193,8 @@ private:
     JSwellButton* helpNext = nullptr;             // child of helpLayer
     bool helpShown = false;
     bool twoStartItems = false;
+    bool levelMissing = false;
+    PopupMgr* noticePopup = nullptr; // child, only when the level is missing
     bool finished = false;
     bool newRecord = false;
     bool countingDown = false;
