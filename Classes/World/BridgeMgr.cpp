@@ -375,8 +375,8 @@ void BridgeMgr::bringInNextLayer(float nextX) {
             return;
         }
         orderIndex = index;
-        if (orderIndex == 0)
-            stage->curSpeed *= 1.1f;
+        if (orderIndex == 0 && stage->curSpeed < kMaxRoundSpeed)
+            stage->curSpeed = std::min(stage->curSpeed * 1.1f, kMaxRoundSpeed);
         if (flowCount == kMaxFlow) {
             flow[0]->hideAllItems();
             flow[0]->setVisible(false);

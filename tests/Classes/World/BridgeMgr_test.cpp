@@ -209,6 +209,28 @@ TEST_F(BridgeMgrTest, EachRoundOfTheListMakesTheRunTenPercentFaster) {
     EXPECT_NEAR(stage()->curSpeed, 1.2f * 1.1f * 1.1f * 1.1f, 1e-5f);
 }
 
+TEST_F(BridgeMgrTest, TheRiseStopsAtTwiceTheStartSpeedAndLeavesADashAlone) {
+    RefPtr<BridgeMgr> mgr = makeLevel(names({"a"}));
+    int rounds = 0;
+    float last = stage()->curSpeed;
+    ASSERT_TRUE(runUntil(
+        *mgr,
+        [&] {
+            EXPECT_LE(stage()->curSpeed, BridgeMgr::kMaxRoundSpeed);
+            rounds += stage()->curSpeed != last ? 1 : 0;
+            last = stage()->curSpeed;
+            return mgr->getOrderIndex() == 0 && stage()->movePixel > 570.f * 30.f;
+        },
+        bridgetest::kFrameSeconds, 200.f));
+    EXPECT_EQ(rounds, 8); // 1.2 x 1.1^7 = 2.34, the eighth rise stops at 2.4
+    EXPECT_FLOAT_EQ(stage()->curSpeed, 2.4f);
+    // A dash runs at 1.5 times the speed; a round that ends meanwhile does not slow it down.
+    stage()->curSpeed = 3.6f;
+    BridgeLayer* cur = mgr->getCurBridgeLayer();
+    ASSERT_TRUE(runUntil(*mgr, [&] { return mgr->getCurBridgeLayer() != cur; }));
+    EXPECT_FLOAT_EQ(stage()->curSpeed, 3.6f);
+}
+
 TEST_F(BridgeMgrTest, AfterAWallTheWorldMovesBackAndNoSegmentComesInUntilTheDirectionIsNegative) {
     RefPtr<BridgeMgr> mgr = makeLevel(names({"a", "b"}));
     // Just before the next segment is due: its right end 2 points inside the screen edge.
