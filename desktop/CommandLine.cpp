@@ -83,6 +83,8 @@ std::string usageText() {
            "\n"
            "  --start-run C[,H[,P]]  enter a run of chapter C (character H, pet P) at launch\n"
            "  --autoplay         the autoplay controller plays the run\n"
+           "  --record FILE      write every input the game gets to FILE as a script (steps at 1/60 s)\n"
+           "  --autoplay-session a seeded player goes through the menus, shops and runs by itself\n"
            "  --renderer gl|null simulate without drawing with null (headless, no screenshots)\n"
            "  keys in a run: Space or Up jump, Down or Shift slide, P pause, Escape back\n";
 }
@@ -167,6 +169,12 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
             if (!parseStartRun(out.startRun, run, error))
                 return false;
         } else if (arg == "--autoplay") {
+            out.autoplay = true;
+        } else if (arg == "--record") {
+            if (!value(out.recordPath))
+                return false;
+        } else if (arg == "--autoplay-session") {
+            out.autoplaySession = true;
             out.autoplay = true;
         } else if (arg == "--renderer") {
             if (!value(v))

@@ -29,6 +29,8 @@ struct DesktopOptions {
     std::string startRun;      // "CHAPTER[,CHARACTER[,PET]]": enter a run at launch (checked by the parser)
     bool autoplay = false;     // the autoplay controller plays the run
     bool nullRenderer = false; // --renderer null: simulate without drawing (no window, no screenshots)
+    std::string recordPath;    // --record FILE: every input passed to the game, as a script
+    bool autoplaySession = false; // --autoplay-session: a player goes through the menus and plays runs
 };
 
 // Parses argv. False with `error` set on an unknown option or a bad value.

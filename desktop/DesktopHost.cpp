@@ -7,6 +7,7 @@
 #include "DesktopOverlay.h"
 #include "RunFields.h"
 #include "RunOptions.h"
+#include "SessionPlayer.h"
 #include "StateDump.h"
 
 #include "App/AppDelegate.h"
@@ -79,16 +80,28 @@ bool writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(f.flush());
 }
 
-RunKey runKeyOf(engine::WindowEvent::PlayKey key) {
+ScriptCommand::PlayKey playKeyOf(engine::WindowEvent::PlayKey key) {
     using K = engine::WindowEvent::PlayKey;
     switch (key) {
     case K::Space:
     case K::Up:
-        return RunKey::Jump;
+        return ScriptCommand::PlayKey::Jump;
     case K::Down:
     case K::Shift:
-        return RunKey::Slide;
+        return ScriptCommand::PlayKey::Slide;
     case K::P:
+        break;
+    }
+    return ScriptCommand::PlayKey::Pause;
+}
+
+RunKey runKeyOf(ScriptCommand::PlayKey key) {
+    switch (key) {
+    case ScriptCommand::PlayKey::Jump:
+        return RunKey::Jump;
+    case ScriptCommand::PlayKey::Slide:
+        return RunKey::Slide;
+    case ScriptCommand::PlayKey::Pause:
         break;
     }
     return RunKey::Pause;
@@ -106,6 +119,8 @@ struct DesktopHost::Impl {
     engine::FolderLock saveLock; // held for the whole session: one game per save folder
     std::unique_ptr<DesktopOverlay> overlay;
     ScriptPlayer script;
+    std::ofstream recording; // --record: every input handed to the game, as script lines
+    std::unique_ptr<SessionPlayer> sessionPlayer;
     std::unique_ptr<RunDriver> runDriver;
     bool demoMode = false;
     bool inBackground = false;
@@ -136,6 +151,11 @@ struct DesktopHost::Impl {
     void enterBackground();
     void enterForeground();
     void sendTouch(int phase, int id, engine::Vec2 viewPixels);
+    void pressKey(ScriptCommand::PlayKey key, bool down);
+    void pressBack();
+    void record(ScriptCommand::Type type, engine::Vec2 designPoints = engine::Vec2());
+    bool openRecording();
+    engine::Vec2 viewPixelsToDesign(engine::Vec2 viewPixels) const;
     void finishPendingTap();
     engine::Vec2 designToViewPixels(engine::Vec2 designPoints) const;
     bool screenshot(const std::string& path);
@@ -271,6 +291,9 @@ void DesktopHost::Impl::launch() {
         registerGameRunFields();
         registerRunSceneFields();
         runDriver = std::make_unique<RunDriver>(options.autoplay);
+        if (options.autoplaySession)
+            sessionPlayer = std::make_unique<SessionPlayer>(
+                options.seed ? static_cast<unsigned long>(*options.seed) : 1ul);
         AppDelegate::nativeInit(w, h);
         if (director.getRunningScene()) {
             StartRun choice;
@@ -335,6 +358,8 @@ int DesktopHost::Impl::run() {
         return kExitBadSetup;
     if (!loadScript(status))
         return status;
+    if (!openRecording())
+        return kExitFailure;
     setUpEngine();
     if (!lockSaveFolder()) {
         tearDown();
@@ -353,7 +378,8 @@ int DesktopHost::Impl::run() {
     double last = engine::SdlWindow::nowSeconds();
     while (!quit) {
         double dt = kFixedStepSeconds;
-        if (!options.headless) {
+        // A recorded window session steps at the fixed step (paced below), so its replay is exact.
+        if (!options.headless && !recording.is_open()) {
             const double now = engine::SdlWindow::nowSeconds();
             dt = std::min(now - last, kMaxRealStepSeconds);
             last = now;
@@ -382,6 +408,10 @@ int DesktopHost::Impl::run() {
                     real > 0 ? frames / real : 0.0);
     }
     tearDown();
+    if (sessionPlayer && sessionPlayer->problemCount() > 0) {
+        std::cerr << "varnetide: the save checks found " << sessionPlayer->problemCount() << " problem(s)\n";
+        return kExitFailure;
+    }
     return writeFailed ? kExitFailure : kExitOk;
 }
 
@@ -389,6 +419,10 @@ void DesktopHost::Impl::frame(double dt) {
     handleWindowEvents();
     engine::Director& director = engine::Director::getInstance();
     finishPendingTap();
+    if (sessionPlayer) {
+        for (const ScriptCommand& cmd : sessionPlayer->decide(hostSeconds))
+            runCommand(cmd);
+    }
     if (runDriver)
         runDriver->beforeStep();
     director.step(static_cast<float>(dt));
@@ -422,8 +456,67 @@ engine::Vec2 DesktopHost::Impl::designToViewPixels(engine::Vec2 p) const {
     return engine::Vec2(vp.origin.x + p.x * scale, director.getFrameSize().height - yUp);
 }
 
+engine::Vec2 DesktopHost::Impl::viewPixelsToDesign(engine::Vec2 view) const {
+    const engine::Director& director = engine::Director::getInstance();
+    const engine::Rect vp = director.getViewportPixels();
+    const float scale = director.getDesignScale();
+    if (scale <= 0.f)
+        return engine::Vec2();
+    const float yUp = director.getFrameSize().height - view.y;
+    return engine::Vec2((view.x - vp.origin.x) / scale, (yUp - vp.origin.y) / scale);
+}
+
+bool DesktopHost::Impl::openRecording() {
+    if (options.recordPath.empty())
+        return true;
+    recording.open(options.recordPath, std::ios::trunc);
+    if (!recording) {
+        std::cerr << "varnetide: --record " << options.recordPath << ": cannot write the file\n";
+        return false;
+    }
+    recording << "# recorded by varnetide --record; replay with --script and the same seed and options\n";
+    return true;
+}
+
+void DesktopHost::Impl::record(ScriptCommand::Type type, engine::Vec2 at) {
+    if (!recording.is_open())
+        return;
+    ScriptCommand cmd;
+    cmd.type = type;
+    cmd.atSeconds = hostSeconds;
+    cmd.xPoints = at.x;
+    cmd.yPoints = at.y;
+    recording << formatScriptLine(cmd) << '\n';
+}
+
+void DesktopHost::Impl::pressKey(ScriptCommand::PlayKey key, bool down) {
+    if (recording.is_open()) {
+        ScriptCommand cmd;
+        cmd.type = ScriptCommand::Type::Key;
+        cmd.atSeconds = hostSeconds;
+        cmd.key = key;
+        cmd.pressed = down;
+        recording << formatScriptLine(cmd) << '\n';
+    }
+    if (runDriver)
+        runDriver->key(runKeyOf(key), down);
+}
+
+void DesktopHost::Impl::pressBack() {
+    record(ScriptCommand::Type::Back);
+    if (overlay->takesInput())
+        overlay->answer(false);
+    else
+        engine::Director::getInstance().handleKeyBack();
+}
+
 // phase: 0 down, 1 move, 2 up.
 void DesktopHost::Impl::sendTouch(int phase, int id, engine::Vec2 view) {
+    // The script's finger is one finger: every pointer is recorded as it.
+    record(phase == 0   ? ScriptCommand::Type::Down
+           : phase == 1 ? ScriptCommand::Type::Move
+                        : ScriptCommand::Type::Up,
+           viewPixelsToDesign(view));
     if (overlay->takesInput()) {
         if (phase == 0)
             overlay->pointerDown(engine::Director::getInstance().convertToGL(view));
@@ -482,10 +575,10 @@ void DesktopHost::Impl::runCommand(const ScriptCommand& cmd) {
         sendTouch(2, 0, designToViewPixels(at));
         break;
     case T::Back:
-        if (overlay->takesInput())
-            overlay->answer(false);
-        else
-            engine::Director::getInstance().handleKeyBack();
+        pressBack();
+        break;
+    case T::Key:
+        pressKey(cmd.key, cmd.pressed);
         break;
     case T::Background:
         enterBackground();
@@ -527,10 +620,7 @@ void DesktopHost::Impl::handleWindowEvents() {
             sendTouch(2, e.pointerId, engine::Vec2(e.xPixels, e.yPixels));
             break;
         case T::Back:
-            if (overlay->takesInput())
-                overlay->answer(false);
-            else
-                engine::Director::getInstance().handleKeyBack();
+            pressBack();
             break;
         case T::KeyYes:
         case T::KeyNo:
@@ -548,8 +638,7 @@ void DesktopHost::Impl::handleWindowEvents() {
         case T::Resized:
             break;
         case T::Key:
-            if (runDriver)
-                runDriver->key(runKeyOf(e.key), e.pressed);
+            pressKey(playKeyOf(e.key), e.pressed);
             break;
         }
     }
@@ -559,6 +648,7 @@ void DesktopHost::Impl::enterBackground() {
     if (inBackground)
         return;
     inBackground = true;
+    record(ScriptCommand::Type::Background);
     engine::log("desktop: entering the background");
     AppDelegate::applicationDidEnterBackground();
 }
@@ -567,6 +657,7 @@ void DesktopHost::Impl::enterForeground() {
     if (!inBackground)
         return;
     inBackground = false;
+    record(ScriptCommand::Type::Foreground);
     engine::log("desktop: returning to the foreground");
     // Android throws the GL surface away while the app is away; do the same so the recovery path
     // (shaders, textures, glyph atlases uploaded again) runs on every return.
@@ -636,6 +727,14 @@ bool DesktopHost::Impl::dump(const std::string& path) {
 }
 
 void DesktopHost::Impl::tearDown() {
+    // The session's end is part of the recording: the replay stops on the same frame.
+    record(ScriptCommand::Type::Quit);
+    if (recording.is_open()) {
+        recording.flush();
+        if (!recording)
+            engine::log("desktop: could not finish the recording %s", options.recordPath.c_str());
+        recording.close();
+    }
     // The button list reads the overlay, which goes with this host.
     StateDump::clearSection("buttons");
     engine::Director& director = engine::Director::getInstance();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -28,7 +29,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 struct CommandForm {
     const char* name;
     ScriptCommand::Type type;
-    enum Args { None, Point, PngPath, JsonPath } args;
+    enum Args { None, Point, KeyState, PngPath, JsonPath } args;
 };
 
 constexpr CommandForm kCommands[] = {
@@ -39,6 +40,7 @@ constexpr CommandForm kCommands[] = {
     {"back", ScriptCommand::Type::Back, CommandForm::None},
     {"background", ScriptCommand::Type::Background, CommandForm::None},
     {"foreground", ScriptCommand::Type::Foreground, CommandForm::None},
+    {"key", ScriptCommand::Type::Key, CommandForm::KeyState},
     {"screenshot", ScriptCommand::Type::Screenshot, CommandForm::PngPath},
     {"dump", ScriptCommand::Type::Dump, CommandForm::JsonPath},
     {"quit", ScriptCommand::Type::Quit, CommandForm::None},
@@ -78,6 +80,21 @@ bool parseLine(const std::vector<std::string>& words, ScriptCommand& cmd, std::s
         }
         cmd.xPoints = static_cast<float>(x);
         cmd.yPoints = static_cast<float>(y);
+        return true;
+    }
+    case CommandForm::KeyState: {
+        bool named = false;
+        for (auto k :
+             {ScriptCommand::PlayKey::Jump, ScriptCommand::PlayKey::Slide, ScriptCommand::PlayKey::Pause})
+            if (argc == 2 && words[3] == playKeyName(k)) {
+                cmd.key = k;
+                named = true;
+            }
+        if (!named || (words[4] != "down" && words[4] != "up")) {
+            error = "key wants jump|slide|pause and down|up";
+            return false;
+        }
+        cmd.pressed = words[4] == "down";
         return true;
     }
     case CommandForm::PngPath:
@@ -133,6 +150,41 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, Scrip
         return a.atSeconds < b.atSeconds;
     });
     return true;
+}
+
+const char* playKeyName(ScriptCommand::PlayKey key) {
+    switch (key) {
+    case ScriptCommand::PlayKey::Jump:
+        return "jump";
+    case ScriptCommand::PlayKey::Slide:
+        return "slide";
+    case ScriptCommand::PlayKey::Pause:
+        break;
+    }
+    return "pause";
+}
+
+std::string formatScriptLine(const ScriptCommand& cmd) {
+    // Nine decimals of seconds stay well inside the player's slack and far from the next frame;
+    // nine significant digits give a float back exactly.
+    char at[64];
+    std::snprintf(at, sizeof at, "at %.9f ", cmd.atSeconds);
+    std::string line = at;
+    for (const CommandForm& form : kCommands) {
+        if (form.type != cmd.type)
+            continue;
+        line += form.name;
+        char args[96] = "";
+        if (form.args == CommandForm::Point)
+            std::snprintf(args, sizeof args, " %.9g %.9g", static_cast<double>(cmd.xPoints),
+                          static_cast<double>(cmd.yPoints));
+        else if (form.args == CommandForm::KeyState)
+            std::snprintf(args, sizeof args, " %s %s", playKeyName(cmd.key), cmd.pressed ? "down" : "up");
+        else if (form.args != CommandForm::None)
+            line += " " + cmd.path;
+        return line + args;
+    }
+    return line + "quit";
 }
 
 const ScriptCommand* ScriptPlayer::nextDue(double nowSeconds) {

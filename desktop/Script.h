@@ -1,8 +1,8 @@
 // Scripted input for headless and windowed sessions: one command per line, "at SECONDS COMMAND",
 // with taps and drags in design points (origin bottom left), the back key, background/foreground,
-// screenshots, state dumps and quit. The host parses the file before the first frame and plays
-// each command when the game clock reaches its time. Blank lines and lines starting with '#' are
-// skipped; any other malformed line stops the run with its line number.
+// the run's play keys ("key jump|slide|pause down|up"), screenshots, state dumps and quit. The host parses
+// the file before the first frame and plays each command when the game clock reaches its time. Blank lines
+// and lines starting with '#' are skipped; any other malformed line stops the run with its line number.
 #pragma once
 
 #include <string>
@@ -11,13 +11,16 @@
 namespace desktop {
 
 struct ScriptCommand {
-    enum class Type { Tap, Down, Move, Up, Back, Background, Foreground, Screenshot, Dump, Quit };
+    enum class Type { Tap, Down, Move, Up, Back, Background, Foreground, Key, Screenshot, Dump, Quit };
+    enum class PlayKey { Jump, Slide, Pause };
     Type type = Type::Quit;
     double atSeconds = 0.0;
     float xPoints = 0.f;
     float yPoints = 0.f;
-    std::string path; // screenshot / dump target
-    int line = 0;     // 1-based line in the script
+    PlayKey key = PlayKey::Jump; // key commands
+    bool pressed = false;        // key commands: down (true) or up
+    std::string path;            // screenshot / dump target
+    int line = 0;                // 1-based line in the script
 };
 
 struct ScriptError {
@@ -28,6 +31,11 @@ struct ScriptError {
 // Parses a whole script. Commands come back ordered by time (lines with the same time keep their
 // order). False with `error` on the first malformed line.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, ScriptError& error);
+
+// The script line for a command at `atSeconds` (touches, keys, back, background, foreground, quit),
+// written so that parsing it gives the same time and the same point back.
+std::string formatScriptLine(const ScriptCommand& cmd);
+const char* playKeyName(ScriptCommand::PlayKey key);
 
 // Plays commands in order as game time passes.
 class ScriptPlayer {

@@ -55,6 +55,9 @@ TEST(Script, MalformedLinesReportTheirNumber) {
         {"at 1 tap 1 2\nat 2 tap a 2\n", 2},   // bad number
         {"at 1 tap 1 2 3\n", 1},               // too many numbers
         {"at inf quit\n", 1},                  // not finite
+        {"at 1 key jump\n", 1},                // no state
+        {"at 1 key fly down\n", 1},            // unknown key
+        {"at 1 key jump pressed\n", 1},        // neither down nor up
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
@@ -63,6 +66,47 @@ TEST(Script, MalformedLinesReportTheirNumber) {
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_FALSE(error.message.empty());
         EXPECT_TRUE(cmds.empty());
+    }
+}
+
+// What --record writes parses back to the same command: the time to well inside the player's
+// slack, the point exactly, the key and its state.
+TEST(Script, FormattedLinesParseBackToTheSameCommand) {
+    auto make = [](T type, double at, float x = 0.f, float y = 0.f) {
+        ScriptCommand c;
+        c.type = type;
+        c.atSeconds = at;
+        c.xPoints = x;
+        c.yPoints = y;
+        return c;
+    };
+    std::vector<ScriptCommand> written = {make(T::Down, 1.0 / 60.0, 123.456789f, 0.1f),
+                                          make(T::Move, 7.0 * 1000 / 60.0, -3.25f, 319.99f),
+                                          make(T::Up, 86400.0 + 1.0 / 3.0, 1e-3f, 2.5e3f),
+                                          make(T::Back, 2.5),
+                                          make(T::Background, 3.0),
+                                          make(T::Foreground, 3.5),
+                                          make(T::Quit, 10.0)};
+    for (auto key :
+         {ScriptCommand::PlayKey::Jump, ScriptCommand::PlayKey::Slide, ScriptCommand::PlayKey::Pause})
+        for (bool down : {true, false}) {
+            ScriptCommand c = make(T::Key, 4.0);
+            c.key = key;
+            c.pressed = down;
+            written.push_back(c);
+        }
+    for (const ScriptCommand& w : written) {
+        const std::string line = desktop::formatScriptLine(w);
+        std::vector<ScriptCommand> back;
+        desktop::ScriptError error;
+        ASSERT_TRUE(desktop::parseScript(line, back, error)) << line << ": " << error.message;
+        ASSERT_EQ(back.size(), 1u) << line;
+        EXPECT_EQ(back[0].type, w.type) << line;
+        EXPECT_NEAR(back[0].atSeconds, w.atSeconds, 1e-9) << line;
+        EXPECT_EQ(back[0].xPoints, w.xPoints) << line;
+        EXPECT_EQ(back[0].yPoints, w.yPoints) << line;
+        EXPECT_EQ(back[0].key, w.key) << line;
+        EXPECT_EQ(back[0].pressed, w.pressed) << line;
     }
 }
 
