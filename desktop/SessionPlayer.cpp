@@ -48,6 +48,8 @@ constexpr ButtonRole kRoles[] = {
     {"bn_dark_done.png", 4, ""},
     {"help_bn_skip.png", 4, ""},
     {"btn_back.png", 1, ""},
+    {"bn_lock.png", 1, ""},
+    {"image/blackDot.png", 1, ""},
     {"image/bn_kakao.png", 1, ""},
     {"point_bn_buy.png", 1, ""},
     {"btn_achieve.png", 1, ""},
@@ -56,6 +58,7 @@ constexpr ButtonRole kRoles[] = {
 // The title goes on with a touch that no button takes: the player touches the middle of the screen.
 constexpr int kTitleTouchWeight = 8;
 constexpr int kDefaultWeight = 2;
+constexpr int kChapterWeight = 5;
 
 // The player's pauses between taps, and how long it stays on one scene before it presses back.
 constexpr double kShortestThinkSeconds = 0.3;
@@ -97,6 +100,9 @@ int SessionPlayer::weightOf(int sceneType, const std::string& picture) {
     for (const ButtonRole& role : kRoles)
         if (picture == role.picture)
             return role.weight;
+    // The chapters' own pictures ("chapter_03.png") lead to the power-up scene and the run.
+    if (picture.rfind("chapter_", 0) == 0)
+        return kChapterWeight;
     return kDefaultWeight;
 }
 

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Soak: the autoplaying player (--autoplay-session) plays the game headless with the null renderer
+for a given simulated time, one process per leg on one save folder, cycling the ordinary and the
+headband build, the four languages, and the chapter, character and pet each leg starts with (a
+closed one is kept closed by the game). The game checks its save at launch and after every run
+("session: audit" lines); this tool fails the soak on a failed check, a chapter best that falls
+between legs, a save moved aside, a sanitizer report or a non-zero exit, and samples each leg's
+resident memory (VmRSS) as it plays.
+
+    tools/soak/soak.py --exe build/varnetide --assets build/assets --hours 1
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+LANGUAGES = [0, 1, 7, 8]
+CHAPTERS, CHARACTERS, PETS = 6, 3, 6
+SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: \w+Sanitizer")
+AUDIT = re.compile(r"^session: audit (\S+) (ok|FAILED) level=(\d+) exp=(-?\d+) coins=(-?\d+) stars=(-?\d+) "
+                   r"best=([\d,]+) open=(\d+)/(\d+)/(\d+)")
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def run_leg(args, leg, save_dir, sim_seconds):
+    headband = leg % 2 == 1
+    language = LANGUAGES[(leg // 2) % len(LANGUAGES)]
+    start = f"{leg % CHAPTERS},{(leg // 2) % CHARACTERS},{leg % PETS}"
+    cmd = [args.exe, "--headless", "--renderer", "null", "--mute", "--autoplay-session",
+           "--assets", args.assets, "--save-dir", save_dir, "--seconds", str(sim_seconds),
+           "--seed", str(args.seed + leg), "--language", str(language), "--start-run", start,
+           "--store", "accept" if leg % 4 < 2 else "decline"]
+    if headband:
+        cmd.append("--headband")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
+    started = time.monotonic()
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env,
+                            errors="replace")
+    samples = []
+
+    def sample():
+        while proc.poll() is None:
+            kib = rss_kib(proc.pid)
+            if kib is not None:
+                samples.append((round(time.monotonic() - started, 2), kib))
+            time.sleep(args.sample_seconds)
+
+    sampler = threading.Thread(target=sample, daemon=True)
+    sampler.start()
+    audits, sanitizer, failures = [], [], []
+    for line in proc.stderr:
+        line = line.rstrip("\n")
+        m = AUDIT.match(line)
+        if m:
+            audits.append(m)
+        elif "save check failed" in line:
+            failures.append(line)
+        if SANITIZER.search(line):
+            sanitizer.append(line)
+    status = proc.wait()
+    sampler.join()
+    return {
+        "leg": leg, "headband": headband, "language": language, "startRun": start, "exit": status,
+        "wallSeconds": round(time.monotonic() - started, 2), "audits": audits, "failures": failures,
+        "sanitizer": sanitizer[:20], "rssKiB": samples,
+    }
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--exe", required=True)
+    p.add_argument("--assets", required=True)
+    p.add_argument("--hours", type=float, default=1.0, help="simulated hours in all")
+    p.add_argument("--leg-seconds", type=float, default=450.0, help="simulated seconds per process")
+    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--save-dir", help="the save folder (a fresh temporary one by default)")
+    p.add_argument("--sample-seconds", type=float, default=0.5, help="wall seconds between RSS samples")
+    p.add_argument("--report", help="write the figures as JSON here")
+    args = p.parse_args()
+
+    save_dir = args.save_dir or tempfile.mkdtemp(prefix="varnetide-soak-")
+    os.makedirs(save_dir, exist_ok=True)
+    total = args.hours * 3600.0
+    played, leg, problems = 0.0, 0, []
+    best_floor = [0] * CHAPTERS
+    runs = 0
+    opened = {"chapters": "", "characters": "", "pets": ""}
+    legs = []
+    while played + 1e-6 < total:
+        seconds = min(args.leg_seconds, total - played)
+        r = run_leg(args, leg, save_dir, seconds)
+        where = f"leg {leg} (headband={r['headband']}, language={r['language']}, start {r['startRun']})"
+        if r["exit"] != 0:
+            problems.append(f"{where}: exit status {r['exit']}")
+        problems += [f"{where}: {f}" for f in r["failures"]]
+        problems += [f"{where}: sanitizer: {s}" for s in r["sanitizer"]]
+        if not r["audits"]:
+            problems.append(f"{where}: no save check ran")
+        for m in r["audits"]:
+            if m.group(1) != "launch":
+                runs += 1
+            best = [int(b) for b in m.group(7).split(",")]
+            for c, b in enumerate(best[:CHAPTERS]):
+                if b < best_floor[c]:
+                    problems.append(f"{where}: chapter {c} best fell from {best_floor[c]} to {b}")
+                best_floor[c] = max(best_floor[c], b)
+            opened = {"chapters": m.group(8), "characters": m.group(9), "pets": m.group(10)}
+            last = m
+        moved = [f for f in os.listdir(save_dir) if ".corrupt-" in f]
+        if moved:
+            problems.append(f"{where}: the save was moved aside: {moved}")
+        rss = [kib for _, kib in r["rssKiB"]]
+        legs.append({k: v for k, v in r.items() if k not in ("audits",)} | {
+            "runs": sum(1 for m in r["audits"] if m.group(1) != "launch"),
+            "rssFirstKiB": rss[0] if rss else None, "rssLastKiB": rss[-1] if rss else None,
+            "rssPeakKiB": max(rss) if rss else None, "simulatedSeconds": seconds})
+        print(f"soak: {where}: {seconds:.0f} s simulated in {r['wallSeconds']} s, "
+              f"{legs[-1]['runs']} runs, RSS first/last/peak "
+              f"{legs[-1]['rssFirstKiB']}/{legs[-1]['rssLastKiB']}/{legs[-1]['rssPeakKiB']} KiB, exit {r['exit']}",
+              flush=True)
+        played += seconds
+        leg += 1
+    summary = {"simulatedSeconds": played, "legs": leg, "runs": runs, "problems": problems,
+               "open": opened, "best": best_floor, "saveDir": save_dir}
+    if 'last' in locals():
+        summary["lastAudit"] = last.group(0)
+    if args.report:
+        with open(args.report, "w") as f:
+            json.dump(summary | {"legDetails": legs}, f, indent=1)
+    print(f"soak: {played / 3600.0:.2f} simulated hours, {leg} legs, {runs} runs, open {opened}, best {best_floor}")
+    for problem in problems:
+        print("soak: PROBLEM " + problem)
+    print("soak: " + ("FAILED" if problems else "passed"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
