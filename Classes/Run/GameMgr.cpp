@@ -409,6 +409,9 @@ void GameMgr::tickForLife(float /*dtSeconds*/) {
     PowerMgr* pm = powers();
     if (pm->isPowerOn(kPowerInvincible) || pm->isPowerOn(kPowerFever))
         return;
+    // A dead hero's life waits for the offers and the result as it fell: a reborn refills it.
+    if (stage->isHeroDead || stage->isRunOver)
+        return;
     if (stage->life > 0.f)
         stage->life -= lifeDrain;
 }

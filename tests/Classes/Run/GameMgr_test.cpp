@@ -23,6 +23,9 @@ TEST_F(GameMgrTest, LifeTimerStartsWithTheRunAndDrainsFiveUnitsEveryFiveSeconds)
     ASSERT_TRUE(stepToPhase(Phase::Running, 10.f));
     EXPECT_TRUE(world()->isLifeTickStarted());
     const float start = stage()->life;
+    // The world stands still, so the hero cannot fall into a gap (a dead hero drains nothing);
+    // the drain timer runs on.
+    stage()->isPaused = true;
     powers()->setPowerOn(GameMgr::kPowerInvincible); // keeps monsters and walls out of the sum
     stepSeconds(4.9f);
     EXPECT_FLOAT_EQ(stage()->life, start);
@@ -53,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(GameMgr, LifeDrain,
                                            DrainCase{"invincible", GameMgr::kPowerInvincible, 0.f},
                                            DrainCase{"fever", GameMgr::kPowerFever, 0.f}),
                          [](const ::testing::TestParamInfo<DrainCase>& info) { return info.param.name; });
+
+TEST_F(GameMgrTest, NoDrainOnceTheHeroIsDeadOrTheRunIsOver) {
+    for (bool runOver : {false, true}) {
+        SCOPED_TRACE(runOver ? "run over" : "hero dead");
+        startRunning(1);
+        (runOver ? stage()->isRunOver : stage()->isHeroDead) = true;
+        const float before = stage()->life;
+        world()->tickForLife(GameMgr::kLifeTickSeconds);
+        EXPECT_FLOAT_EQ(stage()->life, before);
+    }
+}
 
 TEST_F(GameMgrTest, NoDrainWhilePaused) {
     startRunning(1);
