@@ -396,9 +396,12 @@ void Gles2Renderer::doEndFrame() {
     if (scissorOn_)
         glDisable(GL_SCISSOR_TEST);
     scissorOn_ = false;
+#if !(defined(__EMSCRIPTEN__) && defined(NDEBUG))
+    // In a browser every glGetError waits for the GPU process, so release pages skip the check.
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         logOnce("gles2-frame-error", "renderer: GL error %u during a frame", error);
+#endif
 }
 
 void Gles2Renderer::waitForDrawing() {

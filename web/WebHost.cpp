@@ -1,0 +1,618 @@
+#include "WebHost.h"
+
+#include "WebSaveFileOps.h"
+
+#include "BridgeDump.h"
+#include "ButtonList.h"
+#include "DemoScene.h"
+#include "DesktopHostCalls.h"
+#include "DesktopOverlay.h"
+#include "RunFields.h"
+#include "RunOptions.h"
+#include "Script.h"
+#include "StateDump.h"
+
+#include "App/AppDelegate.h"
+#include "App/GameCommon.h"
+#include "App/JNIFunctions.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Language.h"
+#include "engine/Log.h"
+#include "engine/SceneRenderer.h"
+#include "engine/SettingsStore.h"
+#include "engine/TextureCache.h"
+#include "gles2/Gles2Renderer.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace web {
+namespace {
+
+// Where the page's file system holds the runtime assets and the player's record.
+constexpr const char* kAssetsFolder = "/assets";
+constexpr const char* kSaveFolder = "/save";
+// The longest real frame time handed to the game at once (a tab throttled in the background, a
+// stall), so the world does not jump.
+constexpr double kMaxRealStepSeconds = 0.1;
+constexpr int kMaxPointers = 8;
+constexpr const char* kCanvas = "#canvas";
+
+// clang-format off
+// Sends a script's screenshot or dump back to the server that served the page (the test's server
+// keeps it under its results folder; a plain file server refuses it, which is only logged).
+EM_JS(void, sendResult, (const char* name, const uint8_t* bytes, int length), {
+    const file = UTF8ToString(name);
+    const body = HEAPU8.slice(bytes, bytes + length);
+    fetch("results/" + encodeURIComponent(file), {method: "PUT", body: body})
+        .catch(function(e) { console.error("varnetide: could not send " + file + ": " + e); });
+});
+EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
+EM_JS(int, askConfirm, (const char* text), { return window.confirm(UTF8ToString(text)) ? 1 : 0; });
+EM_JS(void, showPageMessage, (const char* text), {
+    const box = document.getElementById("status");
+    if (box) { box.textContent = UTF8ToString(text); box.style.display = "block"; }
+});
+EM_JS(void, markFirstFrame, (), {
+    if (!Module.firstFrameMs) {
+        Module.firstFrameMs = performance.now();
+        console.log("varnetide: first frame at " + Module.firstFrameMs.toFixed(0) + " ms");
+        const box = document.getElementById("status");
+        if (box) box.style.display = "none";
+    }
+});
+// clang-format on
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+desktop::RunKey runKeyOf(const char* code, bool& known) {
+    using desktop::RunKey;
+    known = true;
+    if (!std::strcmp(code, "Space") || !std::strcmp(code, "ArrowUp"))
+        return RunKey::Jump;
+    if (!std::strcmp(code, "ArrowDown") || !std::strcmp(code, "ShiftLeft") ||
+        !std::strcmp(code, "ShiftRight"))
+        return RunKey::Slide;
+    known = !std::strcmp(code, "KeyP");
+    return RunKey::Pause;
+}
+
+} // namespace
+
+using desktop::DesktopHostCalls;
+using desktop::DesktopOverlay;
+using desktop::RunDriver;
+using desktop::RunKey;
+using desktop::ScriptCommand;
+using desktop::ScriptPlayer;
+using desktop::StateDump;
+
+struct WebHost::Impl {
+    WebOptions options;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<engine::Gles2Renderer> renderer;
+    engine::SceneRenderer sceneRenderer;
+    std::unique_ptr<DesktopHostCalls> hostCalls;
+    std::unique_ptr<DesktopOverlay> overlay;
+    std::unique_ptr<WebSaveFileOps> saveOps;
+    std::unique_ptr<RunDriver> runDriver;
+    ScriptPlayer script;
+    bool scripted = false;
+    bool demoMode = false;
+    bool inBackground = false;
+    bool contextLost = false;
+    bool quit = false;
+    double hostSeconds = 0.0;
+    double lastNowMs = -1.0;
+    unsigned long long frames = 0;
+    int widthPixels = 0;
+    int heightPixels = 0;
+    bool tapUpPending = false;
+    engine::Vec2 tapUpPoints;
+    // Browser touch identifiers are arbitrary numbers: each held finger gets a slot 1..7 (slot 0
+    // is the mouse and the scripted finger).
+    long touchIds[kMaxPointers] = {};
+    bool touchUsed[kMaxPointers] = {};
+
+    explicit Impl(WebOptions o) : options(std::move(o)) {}
+
+    bool start();
+    void frame();
+    bool createContext();
+    void fitCanvas();
+    void launch();
+    void installCallbacks();
+    void sendTouch(int phase, int id, engine::Vec2 viewPixels);
+    void finishPendingTap();
+    void back();
+    engine::Vec2 designToViewPixels(engine::Vec2 designPoints) const;
+    engine::Vec2 cssToPixels(double x, double y) const;
+    int slotForTouch(long identifier, bool create);
+    void playDueCommands();
+    void runCommand(const ScriptCommand& cmd);
+    void answerStoreOnPage();
+    void screenshot(const std::string& path);
+    void dump(const std::string& path);
+    void enterBackground();
+    void enterForeground();
+};
+
+WebHost::WebHost(WebOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+WebHost::~WebHost() = default;
+
+bool WebHost::start() {
+    return impl_->start();
+}
+
+void WebHost::frame() {
+    impl_->frame();
+}
+
+bool WebHost::Impl::createContext() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE; // the game draws opaque frames; an opaque canvas composites faster
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    context = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (context <= 0)
+        return false;
+    emscripten_webgl_make_context_current(context);
+    return true;
+}
+
+// The canvas's drawing buffer follows its size on the page times the device pixel ratio, so one
+// design point covers as many real pixels as the screen has.
+void WebHost::Impl::fitCanvas() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double ratio = pagePixelRatio();
+    const int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    if (w == widthPixels && h == heightPixels)
+        return;
+    const bool first = widthPixels == 0;
+    widthPixels = w;
+    heightPixels = h;
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    if (first)
+        return;
+    // A resize keeps the art set chosen at launch and fits the design area again by its policy.
+    engine::Director& director = engine::Director::getInstance();
+    const auto g =
+        AppDelegate::computeLaunchGeometry(engine::Size(static_cast<float>(w), static_cast<float>(h)));
+    director.setFrameSize(engine::Size(static_cast<float>(w), static_cast<float>(h)));
+    director.setDesignResolutionSize(g.designSizePoints.width, g.designSizePoints.height,
+                                     g.policy == AppDelegate::FitPolicy::NoBorder
+                                         ? engine::ResolutionPolicy::NoBorder
+                                         : engine::ResolutionPolicy::FixedHeight);
+}
+
+bool WebHost::Impl::start() {
+    if (!options.script.empty()) {
+        std::vector<ScriptCommand> commands;
+        desktop::ScriptError error;
+        if (!desktop::parseScript(options.script, commands, error)) {
+            const std::string why = "script line " + std::to_string(error.line) + ": " + error.message;
+            engine::log("web: %s", why.c_str());
+            showPageMessage(why.c_str());
+            return false;
+        }
+        script.load(std::move(commands));
+        scripted = true;
+    }
+    engine::FileUtils::getInstance().setResourceRoot(kAssetsFolder);
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    saveOps = std::make_unique<WebSaveFileOps>(std::string(kSaveFolder) + "/settings.txt");
+    store.setFileOpsForTests(saveOps.get());
+    store.setLocation(kSaveFolder);
+    if (options.language >= 0)
+        engine::setLanguageOverride(options.language);
+    // Until the Web Audio backend lands the page plays silently, through the engine's silent backend.
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+
+    // Nobody answers a dialog in a scripted session: the store declines, as headless desktops do.
+    hostCalls = std::make_unique<DesktopHostCalls>(false, scripted ? desktop::StoreAnswer::Decline
+                                                                   : desktop::StoreAnswer::Ask);
+    JNIFunctions::setHostCalls(hostCalls.get());
+
+    fitCanvas();
+    if (!createContext()) {
+        showPageMessage("This browser cannot open WebGL, which the game draws with.");
+        return false;
+    }
+    renderer = std::make_unique<engine::Gles2Renderer>();
+    std::string error;
+    if (!renderer->init(error)) {
+        engine::log("web: %s", error.c_str());
+        showPageMessage(error.c_str());
+        return false;
+    }
+    engine::log("renderer: %s", renderer->describeContext().c_str());
+    sceneRenderer.setRenderer(renderer.get());
+    overlay = std::make_unique<DesktopOverlay>(*hostCalls);
+    sceneRenderer.setOverlay([this](engine::Renderer& r) { overlay->draw(r); });
+    engine::Director::getInstance().setSceneDrawer(&sceneRenderer);
+    launch();
+    installCallbacks();
+    return true;
+}
+
+void WebHost::Impl::launch() {
+    engine::Director& director = engine::Director::getInstance();
+    const int w = widthPixels, h = heightPixels;
+    if (options.seed >= 0)
+        AppDelegate::setLaunchSeed(static_cast<long>(options.seed));
+    desktop::registerButtonList(overlay.get());
+    desktop::registerBridgeDump();
+    if (options.demoPage.empty()) {
+        desktop::registerGameRunFields();
+        desktop::registerRunSceneFields();
+        runDriver = std::make_unique<RunDriver>(false);
+        AppDelegate::nativeInit(w, h);
+        if (director.getRunningScene())
+            return;
+        engine::log("web: the game started no scene; showing the engine demo");
+    }
+    demoMode = true;
+    const auto g =
+        AppDelegate::computeLaunchGeometry(engine::Size(static_cast<float>(w), static_cast<float>(h)));
+    director.setFrameSize(engine::Size(static_cast<float>(w), static_cast<float>(h)));
+    director.setContentScaleFactor(g.contentScale);
+    director.setDesignResolutionSize(g.designSizePoints.width, g.designSizePoints.height,
+                                     g.policy == AppDelegate::FitPolicy::NoBorder
+                                         ? engine::ResolutionPolicy::NoBorder
+                                         : engine::ResolutionPolicy::FixedHeight);
+    if (options.seed >= 0)
+        srand48(options.seed);
+    director.runWithScene(desktop::createDemoScene(options.demoPage.empty() ? "main" : options.demoPage));
+}
+
+void WebHost::Impl::frame() {
+    if (quit)
+        return;
+    fitCanvas();
+    double dt = kFixedStepSeconds;
+    const double nowMs = emscripten_get_now();
+    if (!scripted && lastNowMs >= 0.0)
+        dt = std::min((nowMs - lastNowMs) / 1000.0, kMaxRealStepSeconds);
+    lastNowMs = nowMs;
+    if (inBackground || contextLost)
+        return;
+    engine::Director& director = engine::Director::getInstance();
+    finishPendingTap();
+    if (runDriver)
+        runDriver->beforeStep();
+    director.step(static_cast<float>(dt));
+    hostSeconds += dt;
+    ++frames;
+    hostCalls->tick(dt);
+    director.drawFrame();
+    markFirstFrame();
+    playDueCommands();
+    answerStoreOnPage();
+    if (director.isEnded()) {
+        engine::log("web: the game ended");
+        showPageMessage("The game has ended. Reload the page to play again.");
+        quit = true;
+    }
+    if (quit)
+        emscripten_cancel_main_loop();
+}
+
+// The stand-in store asks on the page itself: the browser's confirm box answers it.
+void WebHost::Impl::answerStoreOnPage() {
+    const auto pending = hostCalls->getPendingPurchase();
+    if (!pending || scripted)
+        return;
+    const std::string text = "Stand-in store: buy item " + std::to_string(*pending) + "?";
+    hostCalls->answerPurchase(askConfirm(text.c_str()) != 0);
+}
+
+void WebHost::Impl::playDueCommands() {
+    while (const ScriptCommand* cmd = script.nextDue(hostSeconds)) {
+        runCommand(*cmd);
+        if (quit)
+            return;
+    }
+}
+
+engine::Vec2 WebHost::Impl::designToViewPixels(engine::Vec2 p) const {
+    const engine::Director& director = engine::Director::getInstance();
+    const engine::Rect vp = director.getViewportPixels();
+    const float scale = director.getDesignScale();
+    const float yUp = vp.origin.y + p.y * scale;
+    return engine::Vec2(vp.origin.x + p.x * scale, director.getFrameSize().height - yUp);
+}
+
+engine::Vec2 WebHost::Impl::cssToPixels(double x, double y) const {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double sx = cssWidth > 0 ? widthPixels / cssWidth : 1.0;
+    const double sy = cssHeight > 0 ? heightPixels / cssHeight : 1.0;
+    return engine::Vec2(static_cast<float>(x * sx), static_cast<float>(y * sy));
+}
+
+// phase: 0 down, 1 move, 2 up.
+void WebHost::Impl::sendTouch(int phase, int id, engine::Vec2 view) {
+    engine::Director& director = engine::Director::getInstance();
+    if (overlay->takesInput()) {
+        if (phase == 0)
+            overlay->pointerDown(director.convertToGL(view));
+        return;
+    }
+    const int ids[1] = {id};
+    const float xs[1] = {view.x};
+    const float ys[1] = {view.y};
+    switch (phase) {
+    case 0:
+        director.handleTouchesBegin(1, ids, xs, ys);
+        break;
+    case 1:
+        director.handleTouchesMove(1, ids, xs, ys);
+        break;
+    default:
+        director.handleTouchesEnd(1, ids, xs, ys);
+        break;
+    }
+}
+
+void WebHost::Impl::finishPendingTap() {
+    if (!tapUpPending)
+        return;
+    tapUpPending = false;
+    sendTouch(2, 0, designToViewPixels(tapUpPoints));
+}
+
+void WebHost::Impl::back() {
+    if (overlay->takesInput())
+        overlay->answer(false);
+    else
+        engine::Director::getInstance().handleKeyBack();
+}
+
+void WebHost::Impl::runCommand(const ScriptCommand& cmd) {
+    using T = ScriptCommand::Type;
+    const engine::Vec2 at(cmd.xPoints, cmd.yPoints);
+    if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up)
+        finishPendingTap();
+    switch (cmd.type) {
+    case T::Tap:
+        sendTouch(0, 0, designToViewPixels(at));
+        tapUpPending = true;
+        tapUpPoints = at;
+        break;
+    case T::Down:
+        sendTouch(0, 0, designToViewPixels(at));
+        break;
+    case T::Move:
+        sendTouch(1, 0, designToViewPixels(at));
+        break;
+    case T::Up:
+        sendTouch(2, 0, designToViewPixels(at));
+        break;
+    case T::Back:
+        back();
+        break;
+    case T::Background:
+        enterBackground();
+        break;
+    case T::Foreground:
+        enterForeground();
+        break;
+    case T::Screenshot:
+        screenshot(cmd.path);
+        break;
+    case T::Dump:
+        dump(cmd.path);
+        break;
+    case T::Quit: {
+        quit = true;
+        const char done[] = "quit";
+        sendResult("quit", reinterpret_cast<const uint8_t*>(done), 4);
+        break;
+    }
+    }
+}
+
+void WebHost::Impl::screenshot(const std::string& path) {
+    engine::Image image;
+    if (!renderer->readPixels(image.rgba, image.widthPixels, image.heightPixels)) {
+        engine::log("web: could not read the frame for %s", path.c_str());
+        return;
+    }
+    const std::vector<uint8_t> png = engine::ImageDecoder::encodePng(image);
+    sendResult(baseName(path).c_str(), png.data(), static_cast<int>(png.size()));
+    engine::log("web: screenshot %s", path.c_str());
+}
+
+void WebHost::Impl::dump(const std::string& path) {
+    StateDump d;
+    d.setSceneType(GameCommon::getInstance()->getCurSceneType());
+    const auto& c = hostCalls->getCounters();
+    d.set("host", "frames", static_cast<long long>(frames));
+    d.set("host", "seconds", hostSeconds);
+    d.set("host", "headband", false);
+    d.set("host", "inBackground", inBackground);
+    d.set("host", "adLoads", static_cast<long long>(c.adLoads));
+    d.set("host", "adShows", static_cast<long long>(c.adShows));
+    d.set("host", "adHides", static_cast<long long>(c.adHides));
+    d.set("host", "kakaoLinks", static_cast<long long>(c.kakaoLinks));
+    d.set("host", "purchasesAsked", static_cast<long long>(c.purchasesAsked));
+    d.set("host", "purchasesAccepted", static_cast<long long>(c.purchasesAccepted));
+    d.set("host", "purchasesDeclined", static_cast<long long>(c.purchasesDeclined));
+    d.set("host", "screenshots", renderer->canReadPixels());
+    d.set("web", "savesKept", static_cast<long long>(saveOps->getPersistCount()));
+    d.set("demo", "active", demoMode);
+    if (demoMode) {
+        d.set("demo", "page", desktop::DemoState::get().page);
+        d.set("demo", "taps", static_cast<long long>(desktop::DemoState::get().taps));
+        d.set("demo", "sceneIndex", static_cast<long long>(desktop::DemoState::get().sceneIndex));
+    }
+    const std::string text = d.toJson();
+    sendResult(baseName(path).c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+               static_cast<int>(text.size()));
+    engine::log("web: dump %s", path.c_str());
+}
+
+void WebHost::Impl::enterBackground() {
+    if (inBackground)
+        return;
+    inBackground = true;
+    engine::log("web: entering the background");
+    AppDelegate::applicationDidEnterBackground();
+}
+
+void WebHost::Impl::enterForeground() {
+    if (!inBackground)
+        return;
+    inBackground = false;
+    engine::log("web: returning to the foreground");
+    lastNowMs = -1.0; // the time away is not game time
+    AppDelegate::applicationWillEnterForeground();
+}
+
+int WebHost::Impl::slotForTouch(long identifier, bool create) {
+    for (int i = 1; i < kMaxPointers; ++i)
+        if (touchUsed[i] && touchIds[i] == identifier)
+            return i;
+    if (!create)
+        return -1;
+    for (int i = 1; i < kMaxPointers; ++i)
+        if (!touchUsed[i]) {
+            touchUsed[i] = true;
+            touchIds[i] = identifier;
+            return i;
+        }
+    return -1;
+}
+
+void WebHost::Impl::installCallbacks() {
+    auto onMouse = [](int type, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
+        auto* self = static_cast<Impl*>(user);
+        if (self->scripted || e->button != 0)
+            return EM_FALSE;
+        const engine::Vec2 at = self->cssToPixels(e->targetX, e->targetY);
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            self->touchUsed[0] = true;
+            self->sendTouch(0, 0, at);
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            if (self->touchUsed[0])
+                self->sendTouch(1, 0, at);
+        } else if (self->touchUsed[0]) {
+            self->touchUsed[0] = false;
+            self->sendTouch(2, 0, at);
+        }
+        return EM_TRUE;
+    };
+    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
+
+    auto onTouch = [](int type, const EmscriptenTouchEvent* e, void* user) -> EM_BOOL {
+        auto* self = static_cast<Impl*>(user);
+        if (self->scripted)
+            return EM_TRUE;
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged)
+                continue;
+            const bool begins = type == EMSCRIPTEN_EVENT_TOUCHSTART;
+            const int slot = self->slotForTouch(t.identifier, begins);
+            if (slot < 0)
+                continue;
+            const engine::Vec2 at = self->cssToPixels(t.targetX, t.targetY);
+            if (begins) {
+                self->sendTouch(0, slot, at);
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                self->sendTouch(1, slot, at);
+            } else {
+                self->touchUsed[slot] = false;
+                self->sendTouch(2, slot, at);
+            }
+        }
+        return EM_TRUE; // no mouse events made up from the touches, no page scrolling
+    };
+    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
+
+    auto onKey = [](int type, const EmscriptenKeyboardEvent* e, void* user) -> EM_BOOL {
+        auto* self = static_cast<Impl*>(user);
+        const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        if (!std::strcmp(e->code, "Escape") || !std::strcmp(e->code, "Backspace")) {
+            if (down && !e->repeat)
+                self->back();
+            return EM_TRUE;
+        }
+        if (self->overlay->takesInput() && down) {
+            if (!std::strcmp(e->code, "Enter") || !std::strcmp(e->code, "KeyY"))
+                self->overlay->answer(true);
+            else if (!std::strcmp(e->code, "KeyN"))
+                self->overlay->answer(false);
+            return EM_TRUE;
+        }
+        bool known = false;
+        const RunKey key = runKeyOf(e->code, known);
+        if (!known || !self->runDriver || e->repeat)
+            return EM_FALSE;
+        self->runDriver->key(key, down);
+        return EM_TRUE;
+    };
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+
+    auto onVisibility = [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
+        auto* self = static_cast<Impl*>(user);
+        if (self->scripted)
+            return EM_FALSE; // a script sends the page away itself
+        if (e->hidden)
+            self->enterBackground();
+        else
+            self->enterForeground();
+        return EM_FALSE;
+    };
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+
+    // A lost context (the GPU process restarted, too many pages with WebGL) comes back through the
+    // renderer's own recovery path, as a recreated Android surface does.
+    auto onLost = [](int, const void*, void* user) -> EM_BOOL {
+        auto* self = static_cast<Impl*>(user);
+        engine::log("web: the WebGL context was lost");
+        self->contextLost = true;
+        return EM_TRUE; // lets the browser restore it
+    };
+    auto onRestored = [](int, const void*, void* user) -> EM_BOOL {
+        auto* self = static_cast<Impl*>(user);
+        engine::log("web: the WebGL context was restored");
+        emscripten_webgl_make_context_current(self->context);
+        self->renderer->onContextRecreated();
+        if (self->demoMode)
+            engine::TextureCache::getInstance().reloadAllTextures();
+        else
+            AppDelegate::nativeInit(self->widthPixels, self->heightPixels);
+        self->contextLost = false;
+        return EM_TRUE;
+    };
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onRestored);
+}
+
+} // namespace web

@@ -1,0 +1,44 @@
+// The browser host: plays the part of the Android activity on a web page. It creates the WebGL
+// context on the page's canvas, sizes the canvas to the page and the device pixel ratio, hands the
+// size to the game's native initialisation, and lets the browser's animation frames drive
+// Director::step through emscripten_set_main_loop (no Asyncify). Mouse and touch become touches,
+// Escape and Backspace the back key, a hidden page the background. A script passed in the page
+// address plays as on the desktop; its screenshots and dumps are sent back to the page's server.
+// main() builds the one host and starts it; the browser keeps it until the tab closes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace web {
+
+struct WebOptions {
+    std::string script;   // script text (the page's "script" parameter), empty for none
+    long long seed = -1;  // the "seed" parameter, -1 for none
+    int language = -1;    // the "language" parameter, -1 for the browser's own
+    std::string demoPage; // the "demo" parameter: the engine demo's page instead of the game
+};
+
+class WebHost {
+public:
+    explicit WebHost(WebOptions options);
+    ~WebHost();
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    // Sets everything up and hands the frames to the browser; returns at once. False when the page
+    // cannot run the game (no WebGL, a malformed script): the reason is logged and on the page.
+    bool start();
+
+    // One animation frame (called by the main loop).
+    void frame();
+
+    // A script's fixed step, the desktop's headless one, so a script gives the same state on both.
+    static constexpr double kFixedStepSeconds = 1.0 / 60.0;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace web

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Serves the web build's page on 127.0.0.1 only. With --results DIR it also keeps what a scripted
+page sends back (PUT results/NAME: its screenshots, dumps and "quit") in DIR, so a test can read
+them. Names are plain file names; anything else is refused.
+   serve.py PAGE_DIR [--port N] [--results DIR]
+"""
+import argparse
+import functools
+import http.server
+import os
+import re
+import sys
+
+SAFE_NAME = re.compile(r"^[A-Za-z0-9_.-]{1,100}$")
+MAX_RESULT_BYTES = 64 * 1024 * 1024
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    results = None
+
+    def end_headers(self):
+        # A reloaded page must see a new build, never a cached old one.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def do_PUT(self):
+        prefix = "/results/"
+        name = self.path[len(prefix):] if self.path.startswith(prefix) else ""
+        length = int(self.headers.get("Content-Length") or 0)
+        if not self.results or not SAFE_NAME.match(name) or name.startswith(".") or length > MAX_RESULT_BYTES:
+            self.send_error(403)
+            return
+        body = self.rfile.read(length)
+        path = os.path.join(self.results, name)
+        with open(path + ".part", "wb") as f:
+            f.write(body)
+        os.replace(path + ".part", path)
+        self.send_response(204)
+        self.end_headers()
+
+    def log_message(self, fmt, *args):
+        if os.environ.get("VARNETIDE_SERVE_QUIET") != "1":
+            super().log_message(fmt, *args)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page")
+    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--results")
+    args = parser.parse_args()
+    if args.results:
+        os.makedirs(args.results, exist_ok=True)
+    Handler.results = args.results
+    handler = functools.partial(Handler, directory=args.page)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    print(f"http://127.0.0.1:{server.server_address[1]}/index.html", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
