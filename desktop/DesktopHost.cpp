@@ -378,10 +378,11 @@ int DesktopHost::Impl::run() {
     double last = engine::SdlWindow::nowSeconds();
     while (!quit) {
         double dt = kFixedStepSeconds;
-        // A recorded window session steps at the fixed step (paced below), so its replay is exact.
-        if (!options.headless && !recording.is_open()) {
+        if (!options.headless) {
             const double now = engine::SdlWindow::nowSeconds();
-            dt = std::min(now - last, kMaxRealStepSeconds);
+            // A recorded window session steps at the fixed step (paced below), so its replay is exact.
+            if (!recording.is_open())
+                dt = std::min(now - last, kMaxRealStepSeconds);
             last = now;
         }
         frame(dt);
