@@ -178,11 +178,14 @@ std::vector<ScriptCommand> SessionPlayer::decide(double now) {
     }
     if (run != nullptr) {
         switch (run->getPhase()) {
-        case GameScene::Phase::Loading:
-        case GameScene::Phase::Countdown:
         case GameScene::Phase::Running:
             setPhase("run");
             return out; // the run's controller plays
+        case GameScene::Phase::Loading:
+        case GameScene::Phase::Countdown:
+            // The help pages before a first run and a pause menu over the countdown wait for a tap.
+            setPhase("run");
+            break;
         case GameScene::Phase::Paused:
             setPhase("pause");
             break;
