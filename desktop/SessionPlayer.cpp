@@ -69,6 +69,11 @@ constexpr double kFewestSecondsBetweenBackgrounds = 60.0;
 constexpr double kMostSecondsBetweenBackgrounds = 300.0;
 constexpr double kShortestBackgroundSeconds = 0.5;
 constexpr double kLongestBackgroundSeconds = 3.0;
+// How long a player keeps at one run before leaving it through the pause menu (the bot rarely
+// falls, so without this one run would fill a session).
+constexpr double kShortestPatienceSeconds = 60.0;
+constexpr double kLongestPatienceSeconds = 600.0;
+constexpr int kLeaveRunWeight = 50;
 // One tap in this many is the back key instead.
 constexpr int kBackKeyOneIn = 30;
 
@@ -161,6 +166,8 @@ std::vector<ScriptCommand> SessionPlayer::decide(double now) {
         }
         inRun = run != nullptr;
         runFinished = false;
+        if (inRun)
+            leaveRunAtSeconds = now + uniform(kShortestPatienceSeconds, kLongestPatienceSeconds);
         lastSceneType = sceneType;
         sceneSinceSeconds = now;
     }
@@ -180,7 +187,16 @@ std::vector<ScriptCommand> SessionPlayer::decide(double now) {
         switch (run->getPhase()) {
         case GameScene::Phase::Running:
             setPhase("run");
-            return out; // the run's controller plays
+            // The run's controller plays; a player who has seen enough pauses to leave the run.
+            if (now >= leaveRunAtSeconds && now >= nextActionSeconds) {
+                nextActionSeconds = now + kLongestThinkSeconds;
+                out.push_back(command(ScriptCommand::Type::Key, now));
+                out.back().key = ScriptCommand::PlayKey::Pause;
+                out.back().pressed = true;
+                out.push_back(out.back());
+                out.back().pressed = false;
+            }
+            return out;
         case GameScene::Phase::Loading:
         case GameScene::Phase::Countdown:
             // The help pages before a first run and a pause menu over the countdown wait for a tap.
@@ -237,6 +253,12 @@ bool SessionPlayer::chooseTap(const nlohmann::json& buttons, int sceneType, doub
     if (sceneType == SceneType::Main) {
         candidates.push_back(&screenMiddle);
         weights.push_back(kTitleTouchWeight);
+    }
+    // Leaving a run the player has had enough of: the pause menu's power-up button.
+    if (inRun && now >= leaveRunAtSeconds) {
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (candidates[i]->value("picture", std::string()) == "menu_bn_powerup.png")
+                weights[i] = kLeaveRunWeight;
     }
     if (candidates.empty())
         return false;

@@ -46,6 +46,7 @@ private:
     double nextBackgroundSeconds = 0.0;
     double foregroundAtSeconds = -1.0;
     double sceneSinceSeconds = 0.0;
+    double leaveRunAtSeconds = 0.0;
     int lastSceneType = -1;
     bool inRun = false;
     bool runFinished = false;

@@ -22,6 +22,15 @@ import tempfile
 import threading
 import time
 
+# A player some weeks in, with coins and stars to spend, so purchases, openings and bingo tickets
+# come often; written only when the save folder holds no record yet (--fresh-save skips it).
+SOME_PROGRESS = """varnetide-settings 1
+UserLevel = int 30
+UserExp = int 0
+total_coin_cnt = int 900000
+total_star_cnt = int 400
+end
+"""
 TARGETS = ["loading", "run", "result", "purchase", "bingo", "store", "menu", "background", "offer"]
 AUDIT = re.compile(r"^session: audit (\S+) (ok|FAILED) .*best=([\d,]+)")
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory)Sanitizer|runtime error:")
@@ -94,10 +103,15 @@ def main():
     p.add_argument("--save-dir", help="the save folder (a fresh temporary one by default)")
     p.add_argument("--phase-timeout", type=float, default=4.0,
                    help="wall seconds to wait for the chosen phase before killing anyway")
+    p.add_argument("--fresh-save", action="store_true", help="start from an empty record")
     args = p.parse_args()
     rng = random.Random(args.seed)
     save_dir = args.save_dir or tempfile.mkdtemp(prefix="varnetide-kill-")
     os.makedirs(save_dir, exist_ok=True)
+    record = os.path.join(save_dir, "settings.txt")
+    if not args.fresh_save and not os.path.exists(record):
+        with open(record, "w") as f:
+            f.write(SOME_PROGRESS)
 
     problems, per_phase, best_floor, launches = [], collections.Counter(), None, 0
 
