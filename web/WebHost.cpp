@@ -89,6 +89,20 @@ desktop::RunKey runKeyOf(const char* code, bool& known) {
     return RunKey::Pause;
 }
 
+desktop::RunKey runKeyOf(desktop::ScriptCommand::PlayKey key) {
+    using desktop::RunKey;
+    using desktop::ScriptCommand;
+    switch (key) {
+    case ScriptCommand::PlayKey::Jump:
+        return RunKey::Jump;
+    case ScriptCommand::PlayKey::Slide:
+        return RunKey::Slide;
+    case ScriptCommand::PlayKey::Pause:
+        break;
+    }
+    return RunKey::Pause;
+}
+
 } // namespace
 
 using desktop::DesktopHostCalls;
@@ -409,6 +423,10 @@ void WebHost::Impl::runCommand(const ScriptCommand& cmd) {
         break;
     case T::Back:
         back();
+        break;
+    case T::Key:
+        if (runDriver)
+            runDriver->key(runKeyOf(cmd.key), cmd.pressed);
         break;
     case T::Background:
         enterBackground();

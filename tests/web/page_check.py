@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Plays the browser page in headless Chromium (SwiftShader, loopback only) and checks it:
+a script passed in the page address takes a screenshot of the title, picks a chapter and dumps; the screenshot
+matches the golden kept for this renderer (tests/golden/webgl/) within a tolerance; the dump shows
+the same scene, settings and run fields as the desktop host's for the same script and seed; and a
+second load of the page in the same browser profile finds the save the first one kept.
+   page_check.py PAGE_DIR DESKTOP_BUILD_DIR
+VARNETIDE_UPDATE_GOLDEN=1 writes the golden instead of comparing.
+"""
+import json
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+GOLDEN_DIR = os.path.join(ROOT, "tests", "golden", "webgl")
+SIZE = (960, 640)
+CHANNEL_TOLERANCE = 12
+MAX_DIFFERING_FRACTION = 0.002
+PAGE_TIMEOUT_SECONDS = 90
+LOCAL_STORAGE_COMMIT_SECONDS = 3
+
+
+def read_png(path):
+    """Width, height and RGBA rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError(f"{path}: only 8-bit RGB/RGBA without interlacing is read here")
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line) if channels == 4 else
+                    b"".join(bytes(line[i:i + 3]) + b"\xff" for i in range(0, stride, 3)))
+        prev = line
+    return width, height, rows
+
+
+def compare_with_golden(shot, name):
+    golden = os.path.join(GOLDEN_DIR, name)
+    if os.environ.get("VARNETIDE_UPDATE_GOLDEN") == "1":
+        os.makedirs(GOLDEN_DIR, exist_ok=True)
+        with open(shot, "rb") as src, open(golden, "wb") as dst:
+            dst.write(src.read())
+        print(f"wrote golden {golden}")
+        return []
+    if not os.path.exists(golden):
+        return [f"no golden {golden} (VARNETIDE_UPDATE_GOLDEN=1 writes it)"]
+    gw, gh, grows = read_png(golden)
+    w, h, rows = read_png(shot)
+    if (w, h) != (gw, gh):
+        return [f"{name}: {w}x{h}, the golden is {gw}x{gh}"]
+    differing = 0
+    for row, grow in zip(rows, grows):
+        for i in range(0, len(row), 4):
+            if any(abs(row[i + k] - grow[i + k]) > CHANNEL_TOLERANCE for k in range(3)):
+                differing += 1
+    fraction = differing / (w * h)
+    if fraction > MAX_DIFFERING_FRACTION:
+        return [f"{name}: {differing} pixels ({fraction:.4f}) differ from the golden {golden}"]
+    return []
+
+
+def start_server(page, results):
+    server = subprocess.Popen(
+        [sys.executable, os.path.join(ROOT, "web", "serve.py"), page, "--port", "0", "--results", results],
+        stdout=subprocess.PIPE, text=True, env=dict(os.environ, VARNETIDE_SERVE_QUIET="1"))
+    address = server.stdout.readline().strip()
+    if not address.startswith("http://127.0.0.1:"):
+        server.kill()
+        raise RuntimeError(f"the page server did not start ({address!r})")
+    return server, address
+
+
+def play(address, profile, results, script, log_path):
+    """Loads the page with `script` and waits until it says it quit. Returns what Chromium logged."""
+    quit_mark = os.path.join(results, "quit")
+    if os.path.exists(quit_mark):
+        os.remove(quit_mark)
+    query = urllib.parse.urlencode({"seed": "1", "size": f"{SIZE[0]}x{SIZE[1]}", "script": script})
+    with open(log_path, "w") as log:
+        browser = subprocess.Popen(
+            ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
+             "--enable-unsafe-swiftshader", "--no-first-run", "--disable-extensions",
+             "--disable-background-networking", "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+             f"--window-size={SIZE[0]},{SIZE[1] + 200}", f"--user-data-dir={profile}",
+             "--enable-logging=stderr", "--remote-debugging-port=0", f"{address}?{query}"],
+            stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            deadline = time.monotonic() + PAGE_TIMEOUT_SECONDS
+            while not os.path.exists(quit_mark):
+                if browser.poll() is not None or time.monotonic() > deadline:
+                    raise RuntimeError(f"the page did not finish its script (log: {log_path})")
+                time.sleep(0.2)
+        finally:
+            # Chromium writes localStorage to its profile a moment after the page sets it; a browser
+            # killed at once would lose what a closed tab keeps.
+            time.sleep(LOCAL_STORAGE_COMMIT_SECONDS)
+            try:
+                os.killpg(browser.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                browser.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(browser.pid, signal.SIGKILL)
+                browser.wait()
+    return open(log_path).read()
+
+
+def desktop_dump(build, work, script_text):
+    script = os.path.join(work, "desktop.script")
+    with open(script, "w") as f:
+        f.write(script_text.replace("first.json", os.path.join(work, "desktop.json"))
+                .replace("screenshot title.png", "screenshot " + os.path.join(work, "desktop.png")))
+    subprocess.run([os.path.join(build, "varnetide"), "--headless", "--assets", os.path.join(build, "assets"),
+                    "--save-dir", os.path.join(work, "desktop-save"), "--window", f"{SIZE[0]}x{SIZE[1]}",
+                    "--seed", "1", "--mute", "--script", script], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+    return json.load(open(os.path.join(work, "desktop.json")))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    page, build = (os.path.abspath(a) for a in sys.argv[1:])
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="varnetide-web-") as work:
+        results = os.path.join(work, "results")
+        profile = os.path.join(work, "profile")
+        server, address = start_server(page, results)
+        try:
+            # The title, then the chapters, then chapter 1 chosen: the choice is saved.
+            script = ("at 1.5 screenshot title.png\nat 6 tap 240 160\nat 10 tap 86 160\n"
+                      "at 12 dump first.json\nat 12.1 quit\n")
+            log = play(address, profile, results, script, os.path.join(work, "first.log"))
+            first = json.load(open(os.path.join(results, "first.json")))
+            failures += compare_with_golden(os.path.join(results, "title.png"), "title.png")
+            desktop = desktop_dump(build, work, script)
+            for key in ("sceneType", "settings", "run", "buttons"):
+                if first.get(key) != desktop.get(key):
+                    failures.append(f"dump '{key}' differs: page {json.dumps(first.get(key))[:300]} "
+                                    f"desktop {json.dumps(desktop.get(key))[:300]}")
+            for marker in ("first frame at",):
+                if marker not in log:
+                    failures.append(f"the page never logged '{marker}'")
+            # The same profile loads the page again: the record the first session kept is read back.
+            kept = first.get("web", {}).get("savesKept", 0)
+            if kept < 1:
+                failures.append("the first session kept no save in localStorage")
+            play(address, profile, results, "at 0.5 dump second.json\nat 0.6 quit\n",
+                 os.path.join(work, "second.log"))
+            second = json.load(open(os.path.join(results, "second.json")))
+            if not first.get("settings") or second.get("settings", {}) != first["settings"]:
+                failures.append(f"a reload lost the save: first {first.get('settings')} "
+                                f"second {second.get('settings')}")
+        finally:
+            server.terminate()
+            server.wait()
+    for f in failures:
+        print("FAIL:", f)
+    if not failures:
+        print("web page: screenshot, dump and reload as expected")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
