@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -125,8 +126,16 @@ void SessionPlayer::audit(const char* when) {
     for (const std::string& problem : found)
         engine::log("session: save check failed (%s): %s", when, problem.c_str());
     problems += static_cast<int>(found.size());
-    std::fprintf(stderr, "session: audit %s %s %s\n", when, found.empty() ? "ok" : "FAILED",
-                 SaveAudit::summary().c_str());
+    // Resident memory at a comparable moment (the scene just changed after a run), for the soak.
+    long residentPages = 0, sizePages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &sizePages, &residentPages) != 2)
+            residentPages = 0;
+        std::fclose(statm);
+    }
+    std::fprintf(stderr, "session: audit %s %s %s rssKiB=%ld at=%.0f\n", when,
+                 found.empty() ? "ok" : "FAILED", SaveAudit::summary().c_str(),
+                 residentPages * (sysconf(_SC_PAGESIZE) / 1024), auditSeconds);
     std::fflush(stderr);
 }
 
@@ -142,6 +151,7 @@ std::vector<ScriptCommand> SessionPlayer::decide(double now) {
     auto uniform = [this](double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(random);
     };
+    auditSeconds = now;
     if (!launched) {
         launched = true;
         audit("launch");

@@ -47,6 +47,7 @@ private:
     double foregroundAtSeconds = -1.0;
     double sceneSinceSeconds = 0.0;
     double leaveRunAtSeconds = 0.0;
+    double auditSeconds = 0.0; // host time of the current decision, for the audit lines
     int lastSceneType = -1;
     bool inRun = false;
     bool runFinished = false;

@@ -23,7 +23,7 @@ LANGUAGES = [0, 1, 7, 8]
 CHAPTERS, CHARACTERS, PETS = 6, 3, 6
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: \w+Sanitizer")
 AUDIT = re.compile(r"^session: audit (\S+) (ok|FAILED) level=(\d+) exp=(-?\d+) coins=(-?\d+) stars=(-?\d+) "
-                   r"best=([\d,]+) open=(\d+)/(\d+)/(\d+)")
+                   r"best=([\d,]+) open=(\d+)/(\d+)/(\d+)(?: rssKiB=(\d+) at=(\d+))?")
 
 
 def rss_kib(pid):
@@ -125,10 +125,22 @@ def main():
         if moved:
             problems.append(f"{where}: the save was moved aside: {moved}")
         rss = [kib for _, kib in r["rssKiB"]]
+        # Memory at each run's end (the menus just came back): the comparable samples.
+        at_runs = [(int(m.group(12)), int(m.group(11))) for m in r["audits"] if m.group(11) and m.group(1) != "launch"]
+        later = [kib for at, kib in at_runs if at >= 3600]
+        if later:
+            spread = (max(later) - min(later)) * 100.0 / min(later)
+            print(f"soak: {where}: RSS at run ends after the first hour: {len(later)} samples, "
+                  f"{min(later)}..{max(later)} KiB ({spread:.1f} %), last {later[-1]} KiB", flush=True)
+            hours = {}
+            for at, kib in at_runs:
+                hours.setdefault(at // 3600, []).append(kib)
+            medians = [sorted(v)[len(v) // 2] for _, v in sorted(hours.items())]
+            print(f"soak: {where}: median RSS at run ends per simulated hour (KiB): {medians}", flush=True)
         legs.append({k: v for k, v in r.items() if k not in ("audits",)} | {
             "runs": sum(1 for m in r["audits"] if m.group(1) != "launch"),
             "rssFirstKiB": rss[0] if rss else None, "rssLastKiB": rss[-1] if rss else None,
-            "rssPeakKiB": max(rss) if rss else None, "simulatedSeconds": seconds})
+            "rssPeakKiB": max(rss) if rss else None, "simulatedSeconds": seconds, "rssAtRunEnds": at_runs})
         print(f"soak: {where}: {seconds:.0f} s simulated in {r['wallSeconds']} s, "
               f"{legs[-1]['runs']} runs, RSS first/last/peak "
               f"{legs[-1]['rssFirstKiB']}/{legs[-1]['rssLastKiB']}/{legs[-1]['rssPeakKiB']} KiB, exit {r['exit']}",
