@@ -84,6 +84,7 @@ std::string usageText() {
            "  --start-run C[,H[,P]]  enter a run of chapter C (character H, pet P) at launch\n"
            "  --autoplay         the autoplay controller plays the run\n"
            "  --record FILE      write every input the game gets to FILE as a script (steps at 1/60 s)\n"
+           "  --flush-ledger FILE append a line per save flush (record hash, open batch) to FILE\n"
            "  --autoplay-session a seeded player goes through the menus, shops and runs by itself\n"
            "  --renderer gl|null simulate without drawing with null (headless, no screenshots)\n"
            "  keys in a run: Space or Up jump, Down or Shift slide, P pause, Escape back\n";
@@ -172,6 +173,9 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
             out.autoplay = true;
         } else if (arg == "--record") {
             if (!value(out.recordPath))
+                return false;
+        } else if (arg == "--flush-ledger") {
+            if (!value(out.flushLedger))
                 return false;
         } else if (arg == "--autoplay-session") {
             out.autoplaySession = true;

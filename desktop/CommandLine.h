@@ -30,6 +30,7 @@ struct DesktopOptions {
     bool autoplay = false;     // the autoplay controller plays the run
     bool nullRenderer = false; // --renderer null: simulate without drawing (no window, no screenshots)
     std::string recordPath;    // --record FILE: every input passed to the game, as a script
+    std::string flushLedger;   // --flush-ledger FILE: one line per save flush (the kill test reads it)
     bool autoplaySession = false; // --autoplay-session: a player goes through the menus and plays runs
 };
 

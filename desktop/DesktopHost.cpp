@@ -5,6 +5,7 @@
 #include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
+#include "FlushLedger.h"
 #include "RunFields.h"
 #include "RunOptions.h"
 #include "SessionPlayer.h"
@@ -119,6 +120,7 @@ struct DesktopHost::Impl {
     engine::FolderLock saveLock; // held for the whole session: one game per save folder
     std::unique_ptr<DesktopOverlay> overlay;
     ScriptPlayer script;
+    FlushLedger flushLedger; // --flush-ledger: the store's file calls, with a line per flush
     std::ofstream recording; // --record: every input handed to the game, as script lines
     std::unique_ptr<SessionPlayer> sessionPlayer;
     std::unique_ptr<RunDriver> runDriver;
@@ -208,6 +210,13 @@ bool DesktopHost::Impl::loadScript(int& status) {
 
 void DesktopHost::Impl::setUpEngine() {
     engine::FileUtils::getInstance().setResourceRoot(assetsFolder());
+    if (!options.flushLedger.empty()) {
+        if (flushLedger.open(options.flushLedger))
+            engine::SettingsStore::getInstance().setFileOpsForTests(&flushLedger);
+        else
+            engine::log("desktop: --flush-ledger %s cannot be opened; flushes go unrecorded",
+                        options.flushLedger.c_str());
+    }
     if (!options.saveDir.empty())
         engine::SettingsStore::getInstance().setLocation(options.saveDir, /*loadNow=*/false);
     if (options.language)
@@ -749,6 +758,8 @@ void DesktopHost::Impl::tearDown() {
     renderer.reset();
     window.reset();
     engine::AudioEngine::getInstance().setBackend(nullptr);
+    if (!options.flushLedger.empty())
+        engine::SettingsStore::getInstance().setFileOpsForTests(nullptr);
 }
 
 } // namespace desktop

@@ -20,6 +20,9 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     };
+    // Whether a batch is open now (its writes are not flushed yet); the kill test's flush ledger
+    // records it with every flush.
+    bool isInBatch() const { return batchDepth > 0; }
 
     // --- currency (never below 0) ---
     int getTotalCoinCnt();

@@ -6,7 +6,11 @@ it again on the same save, many times over. After every kill the save must load 
 aside (no settings.txt.corrupt-*), the game's launch check of the record must pass (coins and stars
 not negative, every open entry's predecessor open, experience within its level's curve: a run's
 results, a level-up, a purchase or an opening that landed only in part shows there), and no
-chapter best may fall. The phase is the player's last "session: phase" line before the kill.
+chapter best may fall. With --flush-ledger the game writes a line per flush (the record's hash
+and whether an InfoMgr::Batch was open); the record a kill leaves must be one of the flushed ones
+(or the record the test started from), and no flush may have happened inside a batch: so every
+batched write (a run's results, a purchase, an upgrade, an achievement with its reward) is on disk
+wholly or not at all. The phase is the player's last "session: phase" line before the kill.
 
     tools/soak/killtest.py --exe build/varnetide --assets build/assets --kills 1000
 """
@@ -38,7 +42,7 @@ SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory)Sanitizer|runtime error:")
 
 class Game:
     def __init__(self, args, save_dir, seed, headband, seconds, start_run=None):
-        cmd = [args.exe, "--headless", "--renderer", "null", "--mute", "--autoplay-session", "--assets",
+        cmd = [args.exe, "--flush-ledger", save_dir + ".ledger", "--headless", "--renderer", "null", "--mute", "--autoplay-session", "--assets",
                args.assets, "--save-dir", save_dir, "--seconds", str(seconds), "--seed", str(seed),
                "--store", "accept"]
         if headband:
@@ -94,6 +98,13 @@ class Game:
         return status
 
 
+def fnv1a(data):
+    h = 14695981039346656037
+    for c in data:
+        h = ((h ^ c) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % h
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--exe", required=True)
@@ -113,6 +124,8 @@ def main():
         with open(record, "w") as f:
             f.write(SOME_PROGRESS)
 
+    initial = fnv1a(open(record, "rb").read()) if os.path.exists(record) else None
+    ledger_path = save_dir + ".ledger"
     problems, per_phase, best_floor, launches = [], collections.Counter(), None, 0
 
     def check_lines(game, where):
@@ -137,7 +150,24 @@ def main():
         moved = [f for f in os.listdir(save_dir) if ".corrupt-" in f]
         if moved:
             problems.append(f"{where}: the save was moved aside: {moved}")
+        flushed, in_batch = set(), 0
+        if os.path.exists(ledger_path):
+            for entry in open(ledger_path):
+                parts = entry.split()
+                if len(parts) == 3 and parts[0] == "flush":
+                    flushed.add(parts[1])
+                    in_batch += parts[2] == "batch=1"
+        if in_batch:
+            problems.append(f"{where}: {in_batch} flush(es) happened inside a batch")
+        if os.path.exists(record):
+            now = fnv1a(open(record, "rb").read())
+            if now != initial and now not in flushed:
+                problems.append(f"{where}: the record on disk ({now}) is not one the game flushed")
+        flushes[0] = len(flushed)
 
+    flushes = [0]
+    if os.path.exists(ledger_path):
+        os.unlink(ledger_path)
     started = time.monotonic()
     for k in range(args.kills):
         target = TARGETS[k % len(TARGETS)] if k < len(TARGETS) else rng.choice(TARGETS)
@@ -166,7 +196,8 @@ def main():
     check_lines(game, "final start")
     if status != 0:
         problems.append(f"final start: exit status {status}")
-    print(f"killtest: {args.kills} kills in {time.monotonic() - started:.0f} s wall, {launches} launch checks; "
+    print(f"killtest: {args.kills} kills in {time.monotonic() - started:.0f} s wall, {launches} launch checks, "
+          f"{flushes[0]} distinct records flushed; "
           f"kills per phase: {dict(sorted(per_phase.items()))}")
     for problem in problems[:50]:
         print("killtest: PROBLEM " + problem)
