@@ -1,5 +1,6 @@
 #include "WebHost.h"
 
+#include "WebAudioBackend.h"
 #include "WebSaveFileOps.h"
 
 #include "BridgeDump.h"
@@ -238,8 +239,11 @@ bool WebHost::Impl::start() {
     store.setLocation(kSaveFolder);
     if (options.language >= 0)
         engine::setLanguageOverride(options.language);
-    // Until the Web Audio backend lands the page plays silently, through the engine's silent backend.
-    engine::AudioEngine::getInstance().setBackend(nullptr);
+    // A scripted page (a test) plays silently, through the engine's silent backend.
+    if (scripted)
+        engine::AudioEngine::getInstance().setBackend(nullptr);
+    else
+        engine::AudioEngine::getInstance().setBackend(std::make_unique<WebAudioBackend>());
 
     // Nobody answers a dialog in a scripted session: the store declines, as headless desktops do.
     hostCalls = std::make_unique<DesktopHostCalls>(false, scripted ? desktop::StoreAnswer::Decline
