@@ -126,6 +126,7 @@ def main():
 
     initial = fnv1a(open(record, "rb").read()) if os.path.exists(record) else None
     ledger_path = save_dir + ".ledger"
+    aimed = collections.Counter()
     problems, per_phase, best_floor, launches = [], collections.Counter(), None, 0
 
     def check_lines(game, where):
@@ -185,6 +186,9 @@ def main():
             continue
         phase = game.kill()
         per_phase[phase.split(" ")[0]] += 1
+        # A purchase or a bingo ticket is over within a frame or two; the phase line after it may
+        # come before the kill, so the aimed-at phase is counted too.
+        aimed[target + ("" if reached else " (not reached)")] += 1
         check_lines(game, f"kill {k} (in {phase})")
         if (k + 1) % 100 == 0:
             print(f"killtest: {k + 1} kills in {time.monotonic() - started:.0f} s, {len(problems)} problems",
@@ -198,7 +202,7 @@ def main():
         problems.append(f"final start: exit status {status}")
     print(f"killtest: {args.kills} kills in {time.monotonic() - started:.0f} s wall, {launches} launch checks, "
           f"{flushes[0]} distinct records flushed; "
-          f"kills per phase: {dict(sorted(per_phase.items()))}")
+          f"kills per phase: {dict(sorted(per_phase.items()))}; aimed at: {dict(sorted(aimed.items()))}")
     for problem in problems[:50]:
         print("killtest: PROBLEM " + problem)
     print("killtest: " + ("FAILED" if problems else "passed"))
