@@ -212,7 +212,7 @@ void DesktopHost::Impl::setUpEngine() {
     engine::FileUtils::getInstance().setResourceRoot(assetsFolder());
     if (!options.flushLedger.empty()) {
         if (flushLedger.open(options.flushLedger))
-            engine::SettingsStore::getInstance().setFileOpsForTests(&flushLedger);
+            engine::SettingsStore::getInstance().setFileOps(&flushLedger);
         else
             engine::log("desktop: --flush-ledger %s cannot be opened; flushes go unrecorded",
                         options.flushLedger.c_str());
@@ -759,7 +759,7 @@ void DesktopHost::Impl::tearDown() {
     window.reset();
     engine::AudioEngine::getInstance().setBackend(nullptr);
     if (!options.flushLedger.empty())
-        engine::SettingsStore::getInstance().setFileOpsForTests(nullptr);
+        engine::SettingsStore::getInstance().setFileOps(nullptr);
 }
 
 } // namespace desktop

@@ -235,7 +235,7 @@ bool WebHost::Impl::start() {
     engine::FileUtils::getInstance().setResourceRoot(kAssetsFolder);
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
     saveOps = std::make_unique<WebSaveFileOps>(std::string(kSaveFolder) + "/settings.txt");
-    store.setFileOpsForTests(saveOps.get());
+    store.setFileOps(saveOps.get());
     store.setLocation(kSaveFolder);
     if (options.language >= 0)
         engine::setLanguageOverride(options.language);

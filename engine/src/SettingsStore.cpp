@@ -203,7 +203,7 @@ SettingsFileOps& SettingsStore::ops() {
     return ops_ ? *ops_ : SettingsFileOps::posix();
 }
 
-void SettingsStore::setFileOpsForTests(SettingsFileOps* ops) {
+void SettingsStore::setFileOps(SettingsFileOps* ops) {
     ops_ = ops;
 }
 

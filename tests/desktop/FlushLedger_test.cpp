@@ -14,10 +14,10 @@ protected:
     void SetUp() override {
         FreshRecordTest::SetUp();
         ASSERT_TRUE(ledger.open(dir.file("ledger.txt")));
-        store().setFileOpsForTests(&ledger);
+        store().setFileOps(&ledger);
     }
     void TearDown() override {
-        store().setFileOpsForTests(nullptr);
+        store().setFileOps(nullptr);
         FreshRecordTest::TearDown();
     }
     std::vector<std::string> lines() {

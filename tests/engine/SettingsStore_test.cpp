@@ -230,10 +230,10 @@ class SettingsStoreFaultTest : public SettingsStoreTest {
 protected:
     void SetUp() override {
         SettingsStoreTest::SetUp();
-        store().setFileOpsForTests(&ops_);
+        store().setFileOps(&ops_);
     }
     void TearDown() override {
-        store().setFileOpsForTests(nullptr);
+        store().setFileOps(nullptr);
         SettingsStoreTest::TearDown();
     }
     // A good record on disk, written without the faulty calls.

@@ -52,8 +52,9 @@ public:
 
     // Drops what is in memory and forgets the location (tests only).
     void resetForTests();
-    // Routes the store's file calls through `ops` (nullptr: the real ones). Tests only.
-    void setFileOpsForTests(SettingsFileOps* ops);
+    // Routes the store's file calls through `ops` (nullptr: the real ones): the hosts' save
+    // persistence and flush ledger, and tests that count or fail the calls. Not owned.
+    void setFileOps(SettingsFileOps* ops);
 
     struct Entry {
         bool isBool = false;
@@ -79,7 +80,7 @@ private:
     bool loaded_ = false;
     bool writeBlocked_ = false; // the file could not be read or put aside: never write over it
     std::string blockedWhy_;
-    SettingsFileOps* ops_ = nullptr; // not owned; tests only
+    SettingsFileOps* ops_ = nullptr; // not owned; see setFileOps
     std::map<std::string, Entry> entries_;
 };
 

@@ -384,10 +384,10 @@ TEST_F(ResultScreen, TheWholeResultReachesTheDiskInOneWrite) {
     stage()->coinCnt = 33;
     const std::string file = store().getFilePath();
     CountingFileOps counting;
-    store().setFileOpsForTests(&counting);
+    store().setFileOps(&counting);
     killHero();
     stepSeconds(20.f);
-    store().setFileOpsForTests(nullptr);
+    store().setFileOps(nullptr);
     ASSERT_EQ(run()->getPhase(), Phase::Result);
     EXPECT_EQ(counting.renames, 1) << "a kill between two writes would leave half a result";
     const std::string after = readWholeFile(file);
