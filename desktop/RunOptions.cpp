@@ -115,9 +115,10 @@ void RunDriver::beforeStep() {
     if (!pilot)
         return;
     GameScene* scene = currentRunScene();
-    if (scene == nullptr || scene == attachedTo)
+    // A run scene is known by whether it has our pilot, not by its address: the next run's scene is
+    // often built where the last one was freed, and would otherwise run with nobody steering.
+    if (scene == nullptr || scene->getPilot() == pilot.get())
         return;
-    attachedTo = scene;
     pilot->bot = AutoPlayer(); // a new run: a new world to look at
     scene->setPilot(pilot.get());
 }

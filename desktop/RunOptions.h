@@ -42,7 +42,6 @@ public:
 private:
     struct Pilot;
     std::unique_ptr<Pilot> pilot;
-    GameScene* attachedTo = nullptr; // not owned; compared only, never called through
 };
 
 // The run's state in the dump: phase, life, fever, meters, coins, the mission and the result.

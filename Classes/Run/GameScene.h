@@ -96,6 +96,7 @@ public:
     void pressSlide(bool down);
     // Not owned; null lets the player alone press the buttons.
     void setPilot(RunPilot* newPilot) { pilot = newPilot; }
+    RunPilot* getPilot() const { return pilot; }
 
     Phase getPhase() const;
     // The mean of the last 20 frame times, as the world last saw it.
