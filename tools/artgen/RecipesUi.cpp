@@ -723,8 +723,13 @@ void pip(DrawContext& d) {
                   ink::line(), 1.f);
 }
 
-// A title letter that hops on the title screen.
+// A title letter that hops on the title screen. The title places each letter's frame at a fixed
+// point, and those points are closer together for some letters than others, so a frame says where
+// the glyph stands in it: `centre` points from its left edge (the middle by default). The glyph is
+// laid out in a box wide enough that no capital is narrowed, so every letter keeps one size and only
+// the frame's width decides what is kept; `drop` lowers the glyph by that many points.
 void letter(DrawContext& d) {
+    constexpr float kGlyphBoxWidthPoints = 70.f;
     static const uint32_t cols[] = {0xff6a4a, 0xffb02e, 0xffe04a, 0x7bd84a, 0x4ac4ff,
                                     0x9b7bff, 0xff7ad0, 0x4ae0c0, 0xffa0a0};
     const int i = std::clamp(d.integer("index", 1) - 1, 0, 8);
@@ -735,7 +740,9 @@ void letter(DrawContext& d) {
     st.outline = ink::line();
     st.outlinePoints = 2.6f;
     st.shadowPoints = 2.f;
-    drawText(d.c, d.str("glyph", "A"), 0, 0, d.W, d.H, st);
+    const float centre = d.num("centre", d.W * 0.5f);
+    drawText(d.c, d.str("glyph", "A"), centre - kGlyphBoxWidthPoints * 0.5f, d.num("drop"),
+             kGlyphBoxWidthPoints, d.H, st);
 }
 
 // The start button's shine: a bright band that sweeps across over the frames.

@@ -489,7 +489,9 @@ void backdrop(DrawContext& d) {
                  rgb(0xffffff, 0.9f));
     }
     if (kind == "splash") {
-        drawTitleText(c, "VARNETIDE", d.W * 0.36f - 150.f, d.H * 0.22f, 300.f, 70.f, 0, rgb(0xffe14a),
+        // The picture is wider than most screens and shown centred, so the name stays inside the
+        // middle 480 points (what a 3:2 phone shows), between the left edge and the castle.
+        drawTitleText(c, "VARNETIDE", d.W * 0.41f - 150.f, d.H * 0.22f, 300.f, 70.f, 0, rgb(0xffe14a),
                       rgb(0xff8a2a), 54.f, 3.f);
     }
     // A bridge running across the front with coins above it.

@@ -3,8 +3,14 @@
 #include "JLib/JSprite.h"
 #include "JLib/JSwellButton.h"
 #include "Scenes/PopupMgr.h"
+#include "Scenes/SceneArt.h"
 
 #include "SceneStage.h"
+
+#include "engine/Image.h"
+#include "engine/SpriteFrame.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -191,6 +197,90 @@ TEST_F(MainSceneTest, PiecesOutsideTheTablesSitAtTheOrigin) {
         EXPECT_EQ(scene->getCharPos(i, MainScene::kRest), engine::Vec2());
     EXPECT_EQ(scene->getCharPos(2, MainScene::kLowered), engine::Vec2(240.f + 6.f, 125.f));
     EXPECT_EQ(scene->getTextPos(6, MainScene::kRaised), engine::Vec2(45.f, 16.f));
+}
+
+// The title's letters stand at the design's fixed points, closer together for some letters than
+// others; the art must still make the two rows read as words: in both art sets, along each row, no
+// letter's glyph runs into the next, none stands apart, and all stay inside the title box.
+TEST_F(MainSceneTest, TitleLettersReadAsWordsInBothArtSets) {
+    MainScene* scene = title();
+    ASSERT_NE(scene, nullptr);
+    const float boxWidth = scene->getTitleBox()->getContentSize().width;
+    engine::Vec2 rest[MainScene::kTitleTexts];
+    for (int i = 0; i < MainScene::kTitleTexts; ++i)
+        rest[i] = scene->getTextPos(i, MainScene::kRest);
+    director().reset();
+
+    struct ArtSet {
+        const char* folder;
+        int pixelsPerPoint;
+    };
+    for (const ArtSet set : {ArtSet{"", 1}, ArtSet{"hd", 2}}) {
+        SCOPED_TRACE(set.pixelsPerPoint);
+        const std::string prefix = set.pixelsPerPoint == 2 ? std::string(set.folder) + "/" : "";
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::FileUtils::getInstance().setSearchPaths(
+            set.pixelsPerPoint == 2 ? std::vector<std::string>{set.folder} : std::vector<std::string>{});
+        engine::TextureCache::getInstance().setContentScale(static_cast<float>(set.pixelsPerPoint));
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+            "image/atlas/main_scene/main_scene.plist"));
+        // The packed picture itself, decoded here so the test reads the pixels the player sees.
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(engine::FileUtils::readAbsolute(
+            testpaths::assets(prefix + "image/atlas/main_scene/main_scene.pvr.ccz"), bytes));
+        engine::Image atlas;
+        std::string error;
+        ASSERT_TRUE(engine::ImageDecoder::decode(bytes.data(), bytes.size(), atlas, error)) << error;
+
+        // Where letter i's glyph (its clearly opaque pixels) begins and ends along x, in box points.
+        auto inkSpan = [&](int i) {
+            const std::string name = SceneArt::name("txt_%02d.png", i + 1);
+            const engine::SpriteFrame* frame =
+                engine::SpriteFrameCache::getInstance().spriteFrameByName(name);
+            EXPECT_NE(frame, nullptr) << name;
+            if (!frame)
+                return std::pair<float, float>(0.f, 0.f);
+            const engine::Rect r = frame->getRectInPixels();
+            const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
+            const float trimLeft =
+                (frame->getOriginalSizeInPixels().width - r.size.width) / 2.f + frame->getOffsetInPixels().x;
+            int first = w, last = -1;
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col) {
+                    // A frame stored turned holds upright pixel (col, row) at texel (x0 + h - 1 - row, y0 +
+                    // col).
+                    const int tx = frame->isRotated() ? static_cast<int>(r.origin.x) + h - 1 - row
+                                                      : static_cast<int>(r.origin.x) + col;
+                    const int ty = frame->isRotated() ? static_cast<int>(r.origin.y) + col
+                                                      : static_cast<int>(r.origin.y) + row;
+                    if (atlas.rgba[(static_cast<size_t>(ty) * atlas.widthPixels + tx) * 4 + 3] > 128) {
+                        first = std::min(first, col);
+                        last = std::max(last, col);
+                    }
+                }
+            EXPECT_LE(first, last) << name << " holds no glyph";
+            const float pointsPerPixel = 1.f / static_cast<float>(set.pixelsPerPoint);
+            return std::pair<float, float>(rest[i].x + (trimLeft + first) * pointsPerPixel,
+                                           rest[i].x + (trimLeft + last + 1) * pointsPerPixel);
+        };
+        for (const auto& [from, to] : {std::pair<int, int>{0, 6}, std::pair<int, int>{6, 9}}) {
+            std::pair<float, float> previous;
+            for (int i = from; i < to; ++i) {
+                SCOPED_TRACE(i + 1);
+                const std::pair<float, float> span = inkSpan(i);
+                EXPECT_GE(span.first, 0.f);
+                EXPECT_LE(span.second, boxWidth);
+                if (i > from) {
+                    const float gap = span.first - previous.second;
+                    EXPECT_GE(gap, 3.f) << "runs into the letter before it";
+                    EXPECT_LE(gap, 14.f) << "stands apart from the letter before it";
+                }
+                previous = span;
+            }
+        }
+    }
+    engine::TextureCache::getInstance().setContentScale(0.f);
 }
 
 } // namespace
