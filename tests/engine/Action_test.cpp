@@ -2,6 +2,8 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 
 #include "StageFixture.h"
@@ -491,6 +493,70 @@ TEST_F(ActionTest, RunningOneActionTwiceIsRefused) {
     EXPECT_EQ(a->numberOfRunningActions(), 1u);
     EXPECT_EQ(b->numberOfRunningActions(), 0u);
     EXPECT_EQ(a->runAction(nullptr), nullptr);
+}
+
+// Pooled effect sprites, each with its own kept action, started in turn as pick-ups do: every
+// effect plays its whole course, and once each sprite has played once the manager reuses the
+// records it kept for them instead of building new ones.
+TEST_F(ActionTest, PooledEffectsStartedAgainReuseTheirRecords) {
+    enum class From { ATimer, AnActionsCallback, BetweenSteps };
+    struct Case {
+        const char* name;
+        From from;
+    };
+    const Case cases[] = {
+        {"started by a 0.1 s timer", From::ATimer},
+        {"started from another action's call-back", From::AnActionsCallback},
+        {"started between steps", From::BetweenSteps},
+    };
+    constexpr int kPool = 3;
+    constexpr int kStarts = 4 * kPool;
+    constexpr int kFramesPerStart = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionManager& manager = director().getActionManager();
+        std::vector<Node*> sprites;
+        std::vector<RefPtr<Action>> effects;
+        for (int i = 0; i < kPool; ++i) {
+            sprites.push_back(addNode());
+            // A rise shorter than the gap between two starts, then out of sight.
+            effects.emplace_back(Sequence::create(Show::create(), MoveBy::create(0.05f, Vec2(0.f, 30.f)),
+                                                  Hide::create(), nullptr));
+        }
+        int started = 0;
+        size_t recordsAfterOneRound = 0;
+        auto startNext = [&] {
+            if (started == kPool)
+                recordsAfterOneRound = manager.freshRecordCount();
+            Node* sprite = sprites[static_cast<size_t>(started % kPool)];
+            EXPECT_FALSE(sprite->isVisible() && started >= kPool) << "start " << started;
+            sprite->setPosition(0.f, 0.f);
+            sprite->runAction(effects[static_cast<size_t>(started % kPool)].get());
+            ++started;
+        };
+        Node* source = addNode();
+        if (c.from == From::ATimer)
+            source->schedule([&](float) { startNext(); }, "pickup", kFramesPerStart / 60.f);
+        else if (c.from == From::AnActionsCallback)
+            source->runAction(RepeatForever::create(Sequence::create(
+                DelayTime::create(kFramesPerStart / 60.f), CallFunc::create([&] { startNext(); }), nullptr)));
+        for (int frame = 1; started < kStarts && frame < 1000; ++frame) {
+            step();
+            if (c.from == From::BetweenSteps && frame % kFramesPerStart == 0)
+                startNext();
+        }
+        ASSERT_EQ(started, kStarts);
+        source->removeFromParentAndCleanup(true); // no more pick-ups; let the last effect end
+        stepFrames(kFramesPerStart);
+        for (Node* sprite : sprites) {
+            EXPECT_FALSE(sprite->isVisible());
+            EXPECT_FLOAT_EQ(sprite->getPositionY(), 30.f);
+            EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+        }
+        EXPECT_EQ(manager.freshRecordCount(), recordsAfterOneRound);
+        for (Node* sprite : sprites)
+            sprite->removeFromParent();
+    }
 }
 
 TEST_F(ActionTest, ZeroAndNegativeDurationsFinishOnTheFirstStep) {

@@ -218,6 +218,89 @@ TEST_F(SchedulerTest, ReschedulingKeepsOneTimer) {
     EXPECT_EQ(director().getScheduler().timerCount(), 0u);
 }
 
+// A roll that stops itself after three calls and is started again, like a number reel restarted
+// by the display tick: each start keeps one roll timer, fires at the interval it was given, and
+// once the first roll has run reuses the records the scheduler kept instead of building new ones.
+struct Roller : Node {
+    struct Start {
+        uint64_t step;
+        int intervalFrames;
+    };
+    static constexpr int kCallsPerRoll = 3;
+    std::vector<Start> starts;
+    std::vector<uint64_t> calls;
+    int left = 0;
+    bool restartsItself = false;
+    int nextIntervalFrames() const { return starts.size() % 2 ? 3 : 1; }
+    void restart(uint64_t atStep) {
+        unschedule(&Roller::roll);
+        starts.push_back({atStep, nextIntervalFrames()});
+        left = kCallsPerRoll;
+        schedule(&Roller::roll, static_cast<float>(starts.back().intervalFrames) / 60.f);
+    }
+    void roll(float) {
+        const uint64_t now = Director::getInstance().getFrameCount() + 1;
+        calls.push_back(now);
+        if (--left > 0)
+            return;
+        if (restartsItself)
+            restart(now);
+        else
+            unschedule(&Roller::roll);
+    }
+};
+
+TEST_F(SchedulerTest, ARestartedRollFiresAtItsNewIntervalAndReusesItsRecords) {
+    enum class From { AnotherTimer, ItsOwnCall, BetweenSteps };
+    struct Case {
+        const char* name;
+        From from;
+    };
+    const Case cases[] = {
+        {"restarted by another node's 0.2 s timer", From::AnotherTimer},
+        {"restarted from its own last call", From::ItsOwnCall},
+        {"restarted between steps", From::BetweenSteps},
+    };
+    constexpr int kRolls = 8;
+    constexpr int kFramesPerRestart = 12; // longer than the slowest roll (3 calls 3 frames apart)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler& s = director().getScheduler();
+        RefPtr<Roller> roller(new Roller());
+        roller->release(); // adopt the creation reference
+        scene->addChild(roller.get());
+        roller->restartsItself = c.from == From::ItsOwnCall;
+        Node* driver = Node::create();
+        scene->addChild(driver);
+        if (c.from == From::AnotherTimer)
+            driver->schedule([&](float) { roller->restart(director().getFrameCount() + 1); }, "display",
+                             kFramesPerRestart / 60.f);
+        else
+            roller->restart(director().getFrameCount());
+        const size_t timersBesideTheRoll = s.timerCount() - (c.from == From::AnotherTimer ? 0 : 1);
+        size_t recordsAfterFirstRoll = 0;
+        for (int frame = 1; roller->starts.size() <= kRolls && frame < 1000; ++frame) {
+            step();
+            ASSERT_LE(s.timerCount(), timersBesideTheRoll + 1);
+            if (c.from == From::BetweenSteps && frame % kFramesPerRestart == 0)
+                roller->restart(director().getFrameCount());
+            if (roller->starts.size() == 2 && recordsAfterFirstRoll == 0)
+                recordsAfterFirstRoll = s.freshRecordCount();
+        }
+        ASSERT_GT(roller->starts.size(), static_cast<size_t>(kRolls));
+        for (size_t r = 0; r < kRolls; ++r) {
+            const Roller::Start& start = roller->starts[r];
+            for (int k = 1; k <= Roller::kCallsPerRoll; ++k)
+                EXPECT_EQ(roller->calls[r * Roller::kCallsPerRoll + static_cast<size_t>(k) - 1],
+                          start.step + static_cast<uint64_t>(k * start.intervalFrames))
+                    << "roll " << r << " call " << k;
+        }
+        EXPECT_EQ(s.freshRecordCount(), recordsAfterFirstRoll);
+        s.unscheduleAllForTarget(driver);
+        roller->removeFromParent();
+    }
+}
+
 TEST_F(SchedulerTest, NodeOffStageHoldsItsTimers) {
     RefPtr<Ticker> t(new Ticker());
     t->release(); // adopt the creation reference

@@ -8,13 +8,14 @@
 // parts (show, hide, call-backs) happen in that frame and its timed parts count from the next step.
 // The manager owns (retains) running actions; targets are observers kept alive while their actions
 // step. A node that dies removes its actions first (Node does).
+// The record of a target left without actions is kept for reuse, so a pooled sprite that runs an
+// effect on every pick-up allocates nothing.
 #pragma once
 
 #include "engine/Ref.h"
+#include "engine/TargetRegistry.h"
 
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -39,6 +40,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     unsigned numberOfRunningActionsInTarget(const Node* target) const;
     size_t numberOfRunningActions() const;
+    // Target records built so far (the others were reused), for tests and diagnostics.
+    size_t freshRecordCount() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
@@ -53,8 +56,7 @@ private:
     void stepOne(Element* element, size_t index, float dtSeconds);
     void sweep();
 
-    std::vector<std::unique_ptr<Element>> elements_;
-    std::unordered_map<const Node*, Element*> byTarget_;
+    TargetRegistry<Element> elements_;
     std::vector<Action*> startedInPass_;
     std::vector<Action*> toRelease_;
     std::vector<Action*> releasing_;

@@ -15,16 +15,18 @@
 // Every schedule call sets its target's paused state to the one it passes (nodes pass their own).
 // Targets are not retained, but each is kept alive while its call-back runs; a target that dies
 // must (and nodes do) unschedule everything first.
+// Unscheduled timers and the records of targets left without any are kept for reuse, so a timer
+// that is stopped and started again every few frames (a reel's roll) allocates nothing.
 #pragma once
 
 #include "engine/Ref.h"
 #include "engine/Selectors.h"
+#include "engine/TargetRegistry.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -62,6 +64,8 @@ public:
 
     // Number of live timers (updates not counted), for tests and diagnostics.
     size_t timerCount() const;
+    // Timer and target records built so far (the others were reused), for tests and diagnostics.
+    size_t freshRecordCount() const;
 
 private:
     struct Timer;
@@ -73,10 +77,12 @@ private:
                   float intervalSeconds, unsigned repeat, float delaySeconds, bool paused);
     void runTimers(float dtSeconds);
     void runUpdates(float dtSeconds);
+    std::unique_ptr<Timer> takeTimer();
     void sweep();
 
-    std::vector<std::unique_ptr<TargetTimers>> targets_;
-    std::unordered_map<const Ref*, TargetTimers*> byTarget_;
+    TargetRegistry<TargetTimers> targets_;
+    std::vector<std::unique_ptr<Timer>> spareTimers_;
+    size_t freshTimers_ = 0;
     std::vector<UpdateEntry> updates_;
     uint64_t pass_ = 1;
     uint64_t nextOrder_ = 0;

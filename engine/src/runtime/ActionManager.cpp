@@ -35,8 +35,7 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    return elements_.find(target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -50,11 +49,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* element = find(target);
     if (!element) {
-        auto owned = std::make_unique<Element>();
-        owned->target = target;
-        element = owned.get();
-        elements_.push_back(std::move(owned));
-        byTarget_[target] = element;
+        // A recycled record comes back without slots (sweep drops only empty ones).
+        element = elements_.add(target);
+        element->target = target;
     }
     element->paused = paused;
     action->retain();
@@ -123,7 +120,7 @@ void ActionManager::removeAllActions() {
     const bool wasInUpdate = inUpdate_;
     inUpdate_ = true;
     for (size_t e = 0; e < elements_.size(); ++e) {
-        Element* element = elements_[e].get();
+        Element* element = elements_.at(e);
         for (size_t i = 0; i < element->slots.size(); ++i)
             if (element->slots[i].action)
                 detach(element, i);
@@ -151,9 +148,13 @@ unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const
 
 size_t ActionManager::numberOfRunningActions() const {
     size_t n = 0;
-    for (const auto& element : elements_)
-        n += numberOfRunningActionsInTarget(element->target);
+    for (size_t e = 0; e < elements_.size(); ++e)
+        n += numberOfRunningActionsInTarget(elements_.at(e)->target);
     return n;
+}
+
+size_t ActionManager::freshRecordCount() const {
+    return elements_.freshRecords();
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -190,7 +191,7 @@ void ActionManager::update(float dtSeconds) {
     inUpdate_ = true;
     ++pass_;
     for (size_t e = 0; e < elements_.size(); ++e) {
-        Element* element = elements_[e].get();
+        Element* element = elements_.at(e);
         for (size_t i = 0; i < element->slots.size(); ++i) {
             if (element->paused)
                 break;
@@ -235,19 +236,13 @@ void ActionManager::sweep() {
             a->release();
         releasing_.clear();
     }
-    for (size_t e = 0; e < elements_.size();) {
-        Element* element = elements_[e].get();
-        auto& slots = element->slots;
+    for (size_t e = 0; e < elements_.size(); ++e) {
+        auto& slots = elements_.at(e)->slots;
         slots.erase(
             std::remove_if(slots.begin(), slots.end(), [](const Element::Slot& s) { return !s.action; }),
             slots.end());
-        if (slots.empty()) {
-            byTarget_.erase(element->target);
-            elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(e));
-        } else {
-            ++e;
-        }
     }
+    elements_.removeIf([](const Element& element) { return element.slots.empty(); });
     sweeping_ = false;
     if (needsSweep_)
         sweep();

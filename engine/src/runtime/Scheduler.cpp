@@ -10,6 +10,10 @@ namespace {
 // Stepped times are summed in double and compared with this slack, so 60 steps of 1/60 s (in
 // float) reach a one-second interval on the 60th step rather than the 61st.
 constexpr double kTimeSlackSeconds = 1e-6;
+// Unscheduled timers kept for reuse: room for a scene's usual number from the start, and a bound
+// so that a scene ending with thousands of timers does not keep them for the rest of the process.
+constexpr size_t kReservedSpareTimers = 64;
+constexpr size_t kMaxSpareTimers = 1024;
 } // namespace
 
 struct Scheduler::Timer {
@@ -46,28 +50,37 @@ struct Scheduler::UpdateEntry {
 
 Scheduler::Scheduler() {
     updates_.reserve(256);
+    spareTimers_.reserve(kReservedSpareTimers);
 }
 
 Scheduler::~Scheduler() = default;
 
 Scheduler::TargetTimers* Scheduler::entryFor(Ref* target, bool create, bool paused) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end()) {
+    if (TargetTimers* entry = targets_.find(target)) {
         // An entry outlives its last timer until the end of a pass, and a target freed mid-pass
         // can be followed by a new one at the same address: the scheduling call's state wins.
         if (create)
-            it->second->paused = paused;
-        return it->second;
+            entry->paused = paused;
+        return entry;
     }
     if (!create)
         return nullptr;
-    auto entry = std::make_unique<TargetTimers>();
+    // A recycled entry comes back without timers or update (sweep drops only those).
+    TargetTimers* entry = targets_.add(target);
     entry->target = target;
     entry->paused = paused;
-    TargetTimers* raw = entry.get();
-    targets_.push_back(std::move(entry));
-    byTarget_[target] = raw;
-    return raw;
+    entry->hasUpdate = false;
+    return entry;
+}
+
+std::unique_ptr<Scheduler::Timer> Scheduler::takeTimer() {
+    if (spareTimers_.empty()) {
+        ++freshTimers_;
+        return std::make_unique<Timer>();
+    }
+    std::unique_ptr<Timer> timer = std::move(spareTimers_.back());
+    spareTimers_.pop_back();
+    return timer;
 }
 
 Scheduler::Timer* Scheduler::findTimer(TargetTimers* entry, SEL_SCHEDULE selector,
@@ -103,17 +116,22 @@ void Scheduler::addTimer(Ref* target, SEL_SCHEDULE selector, const std::string* 
         existing->removed = true;
         needsSweep_ = true;
     }
-    auto timer = std::make_unique<Timer>();
+    std::unique_ptr<Timer> timer = takeTimer();
     timer->selector = selector;
-    if (key) {
-        timer->hasKey = true;
+    timer->hasKey = key != nullptr;
+    if (key)
         timer->key = *key;
-    }
+    else
+        timer->key.clear();
     timer->function = std::move(fn);
     timer->intervalSeconds = intervalSeconds;
     timer->delaySeconds = delaySeconds;
     timer->repeat = repeat;
+    timer->timesFired = 0;
+    timer->sinceLastSeconds = 0.0;
+    timer->dueSeconds = 0.0;
     timer->addedPass = inUpdate_ ? pass_ : 0;
+    timer->removed = false;
     entry->timers.push_back(std::move(timer));
 }
 
@@ -150,13 +168,11 @@ void Scheduler::unscheduleFunction(Ref* target, const std::string& key) {
 }
 
 bool Scheduler::isSelectorScheduled(const Ref* target, SEL_SCHEDULE selector) const {
-    auto it = byTarget_.find(target);
-    return it != byTarget_.end() && findTimer(it->second, selector, nullptr) != nullptr;
+    return findTimer(targets_.find(target), selector, nullptr) != nullptr;
 }
 
 bool Scheduler::isFunctionScheduled(const Ref* target, const std::string& key) const {
-    auto it = byTarget_.find(target);
-    return it != byTarget_.end() && findTimer(it->second, nullptr, &key) != nullptr;
+    return findTimer(targets_.find(target), nullptr, &key) != nullptr;
 }
 
 void Scheduler::scheduleUpdate(Ref* target, SEL_SCHEDULE update, int priority, bool paused) {
@@ -199,8 +215,8 @@ void Scheduler::unscheduleUpdate(Ref* target) {
 }
 
 bool Scheduler::isUpdateScheduled(const Ref* target) const {
-    auto it = byTarget_.find(target);
-    return it != byTarget_.end() && it->second->hasUpdate;
+    const TargetTimers* entry = targets_.find(target);
+    return entry && entry->hasUpdate;
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
@@ -221,7 +237,8 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& entry : targets_) {
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        TargetTimers* entry = targets_.at(i);
         for (auto& t : entry->timers)
             t->removed = true;
         entry->hasUpdate = false;
@@ -244,16 +261,20 @@ void Scheduler::resumeTarget(Ref* target) {
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
-    auto it = byTarget_.find(target);
-    return it != byTarget_.end() && it->second->paused;
+    const TargetTimers* entry = targets_.find(target);
+    return entry && entry->paused;
 }
 
 size_t Scheduler::timerCount() const {
     size_t n = 0;
-    for (const auto& entry : targets_)
-        for (const auto& t : entry->timers)
+    for (size_t i = 0; i < targets_.size(); ++i)
+        for (const auto& t : targets_.at(i)->timers)
             n += t->removed ? 0 : 1;
     return n;
+}
+
+size_t Scheduler::freshRecordCount() const {
+    return freshTimers_ + targets_.freshRecords();
 }
 
 void Scheduler::update(float dtSeconds) {
@@ -291,7 +312,7 @@ void Scheduler::runUpdates(float dtSeconds) {
 
 void Scheduler::runTimers(float dtSeconds) {
     for (size_t i = 0; i < targets_.size(); ++i) {
-        TargetTimers* entry = targets_[i].get();
+        TargetTimers* entry = targets_.at(i);
         for (size_t j = 0; j < entry->timers.size(); ++j) {
             if (entry->paused)
                 break;
@@ -332,18 +353,23 @@ void Scheduler::sweep() {
     updates_.erase(
         std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
         updates_.end());
-    for (size_t i = 0; i < targets_.size();) {
-        TargetTimers* entry = targets_[i].get();
-        auto& timers = entry->timers;
-        timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return t->removed; }),
-                     timers.end());
-        if (timers.empty() && !entry->hasUpdate) {
-            byTarget_.erase(entry->target);
-            targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        auto& timers = targets_.at(i)->timers;
+        size_t kept = 0;
+        for (size_t j = 0; j < timers.size(); ++j) {
+            if (timers[j]->removed) {
+                timers[j]->function = nullptr; // what it captured goes now, not at its reuse
+                if (spareTimers_.size() < kMaxSpareTimers)
+                    spareTimers_.push_back(std::move(timers[j]));
+                continue;
+            }
+            if (kept != j)
+                timers[kept] = std::move(timers[j]);
+            ++kept;
         }
+        timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(kept), timers.end());
     }
+    targets_.removeIf([](const TargetTimers& entry) { return entry.timers.empty() && !entry.hasUpdate; });
 }
 
 } // namespace engine
