@@ -1,10 +1,12 @@
-// Fixture for the popup, scroll bar, paging and scene-loading tests: a clean director with a
-// 480 x 320 point design on a 960 x 640 pixel frame, one running scene stepped at 1/60 s, touches
-// injected at design points through the director, pictures made in memory, and the engine log
-// captured. Caches, GameCommon and the log sink are reset around every test (process singletons).
+// Fixture for the popup, scroll bar, paging and scene-loading tests: the director stage (1/60 s
+// frames, touches at design points, the engine log kept) with a 480 x 320 point design on a
+// 960 x 640 pixel frame, one running scene, and pictures made in memory. Caches, GameCommon and the
+// log sink are reset around every test (process singletons).
 #pragma once
 
 #include "App/GameCommon.h"
+
+#include "support/DirectorStage.h"
 
 #include "engine/Director.h"
 #include "engine/Image.h"
@@ -18,26 +20,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace toolkittest {
 
-constexpr float kFrameSeconds = 1.f / 60.f;
+using testsupport::kFrameSeconds;
 
-class ToolkitStage : public ::testing::Test {
+class ToolkitStage : public testsupport::DirectorStage {
 protected:
     void SetUp() override {
         clearShared();
         director().setFrameSize(engine::Size(960.f, 640.f));
         director().setDesignResolutionSize(480.f, 320.f, engine::ResolutionPolicy::FixedHeight);
         GameCommon::getInstance()->setDesignSize(engine::Size(480.f, 320.f));
-        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        captureLog();
         scene = engine::Scene::create();
         director().runWithScene(scene);
     }
     void TearDown() override {
         clearShared();
-        engine::setLogSink(nullptr);
+        releaseLog();
     }
 
     static void clearShared() {
@@ -46,32 +47,6 @@ protected:
         engine::TextureCache::getInstance().removeAllTextures();
         GameCommon::releaseInstance();
         engine::resetLogOnce();
-    }
-
-    static engine::Director& director() { return engine::Director::getInstance(); }
-    static void step() { director().step(kFrameSeconds); }
-    static void stepFrames(int frames) {
-        for (int i = 0; i < frames; ++i)
-            step();
-    }
-    static void stepSeconds(float seconds) { stepFrames(static_cast<int>(seconds / kFrameSeconds + 0.5f)); }
-
-    static void touch(void (engine::Director::*phase)(int, const int[], const float[], const float[]),
-                      engine::Vec2 designPoint, int id) {
-        const engine::Rect viewport = director().getViewportPixels();
-        const float scale = director().getDesignScale();
-        const int ids[1] = {id};
-        const float xs[1] = {viewport.origin.x + designPoint.x * scale};
-        const float ys[1] = {director().getFrameSize().height - (viewport.origin.y + designPoint.y * scale)};
-        (director().*phase)(1, ids, xs, ys);
-    }
-    static void touchBegin(engine::Vec2 p, int id = 1) {
-        touch(&engine::Director::handleTouchesBegin, p, id);
-    }
-    static void touchMove(engine::Vec2 p, int id = 1) { touch(&engine::Director::handleTouchesMove, p, id); }
-    static void touchEnd(engine::Vec2 p, int id = 1) { touch(&engine::Director::handleTouchesEnd, p, id); }
-    static void touchCancel(engine::Vec2 p, int id = 1) {
-        touch(&engine::Director::handleTouchesCancel, p, id);
     }
 
     // A picture the texture cache holds under `name`, so sprites and nine-slices made from that
@@ -91,15 +66,7 @@ protected:
         return frame;
     }
 
-    bool logged(const std::string& part) const {
-        for (const std::string& line : logLines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
     engine::Scene* scene = nullptr;
-    std::vector<std::string> logLines;
 };
 
 } // namespace toolkittest
