@@ -14,16 +14,28 @@ std::string fileOf(const std::string& path) {
 // clang-format off
 // The page's sound state lives in Module.varnetideAudio: the context, the two gain nodes, decoded
 // buffers by file, playing effects by handle, the music source. Every call is guarded: a browser
-// without Web Audio (or a file it cannot decode) plays nothing and logs once.
+// without Web Audio (or a file it cannot decode) plays nothing and logs once. `record` keeps the
+// last calls and what became of them ("effect started FILE", "music stopped", "unlocked", ...), so
+// a page under test can show what was played.
 EM_JS(void, audioSetUp, (), {
     const Ctx = window.AudioContext || window.webkitAudioContext;
-    const a = {buffers: {}, effects: {}, music: null, musicFile: "", musicLoop: false, musicWanted: false};
+    const a = {buffers: {}, effects: {}, music: null, musicFile: "", musicLoop: false, musicWanted: false,
+               record: []};
+    a.note = function(text) { a.record.push(text); if (a.record.length > 100) a.record.shift(); };
     Module.varnetideAudio = a;
     if (!Ctx) { console.error("varnetide: no Web Audio; the game plays silently"); return; }
     a.ctx = new Ctx();
+    a.note("context " + a.ctx.state);
+    a.ctx.onstatechange = function() { if (a.ctx.state === "running") a.note("unlocked"); };
     a.effectsGain = a.ctx.createGain(); a.effectsGain.connect(a.ctx.destination);
     a.musicGain = a.ctx.createGain(); a.musicGain.connect(a.ctx.destination);
-    const unlock = function() { if (a.ctx.state === "suspended") a.ctx.resume(); };
+    // The gesture's own sound (the tap that unlocks) is asked for before the context has resumed:
+    // `resuming` lets it wait for that instead of being dropped.
+    const unlock = function() {
+        if (a.ctx.state !== "suspended" || a.resuming) return;
+        a.resuming = a.ctx.resume().then(function() { a.resuming = null; },
+                                         function() { a.resuming = null; });
+    };
     ["pointerdown", "touchend", "keydown", "mousedown"].forEach(function(e) {
         window.addEventListener(e, unlock, {capture: true});
     });
@@ -53,11 +65,20 @@ EM_JS(void, audioPreload, (const char* file), {
 });
 EM_JS(void, audioPlayEffect, (const char* file, int loop, unsigned handle), {
     const a = Module.varnetideAudio; if (!a || !a.ctx) return;
-    a.load(UTF8ToString(file), function(buffer) {
-        if (a.ctx.state !== "running" && !loop) return; // a click heard late is worse than none
+    const name = UTF8ToString(file);
+    a.note("effect " + name);
+    const asked = performance.now();
+    const play = function(buffer) {
+        // A click heard late (locked audio, a quarter second gone) is worse than none.
+        const late = a.ctx.state !== "running" || performance.now() - asked > 250;
+        if (late && !loop) { a.note("effect dropped " + name); return; }
         const s = a.start(buffer, !!loop, a.effectsGain);
+        a.note("effect started " + name);
         a.effects[handle] = s;
         s.onended = function() { if (a.effects[handle] === s) delete a.effects[handle]; };
+    };
+    a.load(name, function(buffer) {
+        if (a.resuming) a.resuming.then(function() { play(buffer); }); else play(buffer);
     });
 });
 EM_JS(void, audioStopEffect, (unsigned handle), {
@@ -77,6 +98,7 @@ EM_JS(void, audioGain, (int music, float volume), {
     const a = Module.varnetideAudio; if (!a || !a.ctx) return;
     const v = Math.max(0, Math.min(1, volume));
     if (music) a.musicVolume = v; else a.effectsVolume = v;
+    a.note((music ? "music" : "effects") + " volume " + v);
     if (music ? !a.musicPaused : !a.effectsPaused) (music ? a.musicGain : a.effectsGain).gain.value = v;
 });
 // Paused sounds are held silent (the browser has no pause for a buffer source); they go on from
@@ -84,6 +106,7 @@ EM_JS(void, audioGain, (int music, float volume), {
 EM_JS(void, audioHold, (int music, int pause), {
     const a = Module.varnetideAudio; if (!a || !a.ctx) return;
     if (music) a.musicPaused = !!pause; else a.effectsPaused = !!pause;
+    a.note((music ? "music" : "effects") + (pause ? " paused" : " resumed"));
     const v = music ? a.musicVolume : a.effectsVolume;
     (music ? a.musicGain : a.effectsGain).gain.value = pause ? 0 : (v === undefined ? 1 : v);
 });
@@ -92,15 +115,18 @@ EM_JS(void, audioPlayMusic, (const char* file, int loop), {
     const name = UTF8ToString(file);
     if (a.music) { try { a.music.stop(); } catch (e) {} a.music = null; }
     a.musicFile = name; a.musicWanted = true;
+    a.note("music " + name);
     a.load(name, function(buffer) {
         if (!a.musicWanted || a.musicFile !== name || a.music) return;
         a.music = a.start(buffer, !!loop, a.musicGain);
+        a.note("music started " + name);
     });
 });
 EM_JS(void, audioStopMusic, (), {
     const a = Module.varnetideAudio; if (!a) return;
     a.musicWanted = false;
     if (a.music) { try { a.music.stop(); } catch (e) {} a.music = null; }
+    a.note("music stopped");
 });
 // clang-format on
 

@@ -3,9 +3,11 @@
 a script passed in the page address takes a screenshot of the title, picks a chapter and dumps; the screenshot
 matches the golden kept for this renderer (tests/golden/webgl/) within a tolerance; the dump shows
 the same scene, settings and run fields as the desktop host's for the same script and seed; and a
-second load of the page in the same browser profile finds the save the first one kept.
+second load of the page in the same browser profile finds the save the first one kept. Through
+the DevTools protocol it also loses the WebGL context and restores it (the same screen must come
+back) and plays the page with sound, checking what the Web Audio backend was asked to play.
    page_check.py PAGE_DIR DESKTOP_BUILD_DIR
-VARNETIDE_UPDATE_GOLDEN=1 writes the golden instead of comparing.
+VARNETIDE_UPDATE_GOLDEN=1 writes the goldens instead of comparing.
 """
 import json
 import os
@@ -17,6 +19,8 @@ import tempfile
 import time
 import urllib.parse
 import zlib
+
+from devtools import DevTools
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GOLDEN_DIR = os.path.join(ROOT, "tests", "golden", "webgl")
@@ -107,39 +111,56 @@ def start_server(page, results):
     return server, address
 
 
-def play(address, profile, results, script, log_path):
-    """Loads the page with `script` and waits until it says it quit. Returns what Chromium logged."""
+def open_browser(url, profile, log, extra_flags=()):
+    """Headless Chromium on `url`: SwiftShader's WebGL, loopback only, DevTools on a port it picks."""
+    return subprocess.Popen(
+        ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
+         "--enable-unsafe-swiftshader", "--no-first-run", "--disable-extensions",
+         "--disable-background-networking", "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+         f"--window-size={SIZE[0]},{SIZE[1] + 200}", f"--user-data-dir={profile}",
+         "--enable-logging=stderr", "--remote-debugging-port=0", *extra_flags, url],
+        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+
+
+def close_browser(browser):
+    # Chromium writes localStorage to its profile a moment after the page sets it; a browser
+    # killed at once would lose what a closed tab keeps.
+    time.sleep(LOCAL_STORAGE_COMMIT_SECONDS)
+    try:
+        os.killpg(browser.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        browser.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(browser.pid, signal.SIGKILL)
+        browser.wait()
+
+
+def play(address, profile, results, script, log_path, params=None, during=None):
+    """Loads the page with `script` (and any more address `params`) and waits until it says it quit;
+    `during(devtools)` runs meanwhile. Returns what Chromium logged."""
     quit_mark = os.path.join(results, "quit")
     if os.path.exists(quit_mark):
         os.remove(quit_mark)
-    query = urllib.parse.urlencode({"seed": "1", "size": f"{SIZE[0]}x{SIZE[1]}", "script": script})
+    query = urllib.parse.urlencode({"seed": "1", "size": f"{SIZE[0]}x{SIZE[1]}", **(params or {}),
+                                    "script": script})
     with open(log_path, "w") as log:
-        browser = subprocess.Popen(
-            ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
-             "--enable-unsafe-swiftshader", "--no-first-run", "--disable-extensions",
-             "--disable-background-networking", "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-             f"--window-size={SIZE[0]},{SIZE[1] + 200}", f"--user-data-dir={profile}",
-             "--enable-logging=stderr", "--remote-debugging-port=0", f"{address}?{query}"],
-            stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        browser = open_browser(f"{address}?{query}", profile, log)
         try:
+            if during:
+                tools = DevTools(profile)
+                try:
+                    during(tools)
+                finally:
+                    tools.close()
             deadline = time.monotonic() + PAGE_TIMEOUT_SECONDS
             while not os.path.exists(quit_mark):
                 if browser.poll() is not None or time.monotonic() > deadline:
                     raise RuntimeError(f"the page did not finish its script (log: {log_path})")
                 time.sleep(0.2)
         finally:
-            # Chromium writes localStorage to its profile a moment after the page sets it; a browser
-            # killed at once would lose what a closed tab keeps.
-            time.sleep(LOCAL_STORAGE_COMMIT_SECONDS)
-            try:
-                os.killpg(browser.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                browser.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                os.killpg(browser.pid, signal.SIGKILL)
-                browser.wait()
+            close_browser(browser)
     return open(log_path).read()
 
 
@@ -154,6 +175,119 @@ def desktop_dump(build, work, script_text):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
     return json.load(open(os.path.join(work, "desktop.json")))
+
+
+# The game's design area is 320 points high; at SIZE one point is this many CSS pixels.
+POINT_PIXELS = SIZE[1] / 320
+
+
+def design_to_css(x_points, y_points):
+    return x_points * POINT_PIXELS, SIZE[1] - y_points * POINT_PIXELS
+
+
+def check_lost_context(address, work, results):
+    """Loses the WebGL context on the title (WEBGL_lose_context) and restores it: the renderer's
+    recovery path must bring back the same screen, textures and glyphs included."""
+    failures = []
+    # The title's intro moves, but by game time only, and game time stands still while the context
+    # is away: the screenshot at 6 s must be the one a page without the loss takes at 6 s.
+    script = "at 3 dump before-loss.json\nat 6 screenshot restored.png\nat 6.1 quit\n"
+    seen = {}
+
+    def lose_and_restore(tools):
+        ready = os.path.join(results, "before-loss.json")
+        deadline = time.monotonic() + PAGE_TIMEOUT_SECONDS
+        while not os.path.exists(ready):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the page never dumped before the loss")
+            time.sleep(0.05)
+        seen["lost"] = tools.evaluate(
+            "(() => { const gl = Module.canvas.getContext('webgl');"
+            " const ext = gl && gl.getExtension('WEBGL_lose_context');"
+            " if (!ext) return 'no WEBGL_lose_context';"
+            " window.varnetideCheckLoss = ext; ext.loseContext();"
+            " return gl.isContextLost() ? 'lost' : 'still there'; })()")
+        time.sleep(0.5)  # the page sees the loss and skips its frames meanwhile
+        tools.evaluate("window.varnetideCheckLoss.restoreContext(), true")
+        tools.wait_for("!Module.canvas.getContext('webgl').isContextLost()", "the context to come back", 30)
+
+    log = play(address, os.path.join(work, "loss-profile"), results, script, os.path.join(work, "loss.log"),
+               during=lose_and_restore)
+    if seen.get("lost") != "lost":
+        failures.append(f"WEBGL_lose_context did not lose the context: {seen.get('lost')}")
+    for marker in ("the WebGL context was lost", "the WebGL context was restored"):
+        if marker not in log:
+            failures.append(f"the page never logged '{marker}'")
+    restored_at = log.find("the WebGL context was restored")
+    if 0 <= log.find("screenshot restored.png") < restored_at:
+        failures.append("the context came back only after the second screenshot: the check saw no recovery")
+    failures += compare_with_golden(os.path.join(results, "restored.png"), "title-at-6s.png")
+    return failures
+
+
+AUDIO = "(typeof Module !== 'undefined' && Module.varnetideAudio || {record: []})"
+# The title's close button (top right), which asks whether to quit: a button press with a sound
+# that leaves the title and its music on.
+CLOSE_BUTTON_POINTS = (456, 295)
+
+
+def check_audio(address, work):
+    """Plays the page itself (no script, so the Web Audio backend is on) under the browser's rule
+    that audio waits for a user gesture: the title's music is silent until the first click and plays
+    from then on, the button pressed by that click is heard, and hiding the page stops the music and
+    holds the effects (showing it again brings both back)."""
+    failures = []
+    query = urllib.parse.urlencode({"seed": "1", "size": f"{SIZE[0]}x{SIZE[1]}"})
+    profile = os.path.join(work, "audio-profile")
+    log_path = os.path.join(work, "audio.log")
+    record = f"{AUDIO}.record"
+    with open(log_path, "w") as log:
+        browser = open_browser(f"{address}?{query}", profile, log,
+                               ["--autoplay-policy=document-user-activation-required"])
+        tools = None
+        try:
+            tools = DevTools(profile)
+            tools.wait_for(f"{record}.some(e => e.startsWith('music started '))",
+                           "the title's music to be started", PAGE_TIMEOUT_SECONDS)
+            title_music = tools.evaluate(f"{AUDIO}.musicFile")
+            state = tools.evaluate(f"{AUDIO}.ctx.state")
+            if state != "suspended":
+                failures.append(f"before any gesture the audio context is '{state}', not suspended")
+            # The close button answers once the title has settled; until then a click does nothing.
+            deadline = time.monotonic() + PAGE_TIMEOUT_SECONDS
+            while not tools.evaluate(f"{record}.some(e => e.startsWith('effect started '))"):
+                if time.monotonic() > deadline:
+                    raise RuntimeError("no effect was heard for the close button")
+                tools.click(*design_to_css(*CLOSE_BUTTON_POINTS))
+                time.sleep(1)
+            if tools.evaluate(f"{record}.some(e => e.startsWith('effect dropped '))"):
+                failures.append("the click that unlocked the audio lost its own sound")
+            tools.wait_for(f"{AUDIO}.ctx.state === 'running'", "the audio to unlock", 30)
+            start = tools.evaluate(f"{AUDIO}.ctx.currentTime")
+            tools.wait_for(f"{AUDIO}.ctx.currentTime > {start} + 0.2 && {AUDIO}.music !== null && "
+                           f"{AUDIO}.musicFile === {json.dumps(title_music)}",
+                           "the title's music to play on after the click", 30)
+            # Hiding the page sends the game to the background.
+            tools.evaluate(f"{record}.length = 0;"
+                           "Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                           "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                           "document.dispatchEvent(new Event('visibilitychange')), true")
+            tools.wait_for(f"{record}.includes('music stopped') && {record}.includes('effects paused')",
+                           "the music to stop and the effects to be held on hiding", 30)
+            if tools.evaluate(f"{AUDIO}.music !== null || {AUDIO}.effectsGain.gain.value !== 0"):
+                failures.append("a hidden page still plays")
+            tools.evaluate(f"{record}.length = 0; delete document.hidden; delete document.visibilityState;"
+                           "document.dispatchEvent(new Event('visibilitychange')), true")
+            tools.wait_for(f"{AUDIO}.music !== null && {record}.includes('effects resumed')",
+                           "the music and effects to come back with the page", 30)
+        except RuntimeError as e:
+            seen = tools.evaluate(f"{record}") if tools else []
+            failures.append(f"{e}; audio record {seen} (log: {log_path})")
+        finally:
+            if tools:
+                tools.close()
+            close_browser(browser)
+    return failures
 
 
 def main():
@@ -191,6 +325,8 @@ def main():
             if not first.get("settings") or second.get("settings", {}) != first["settings"]:
                 failures.append(f"a reload lost the save: first {first.get('settings')} "
                                 f"second {second.get('settings')}")
+            failures += check_lost_context(address, work, results)
+            failures += check_audio(address, work)
         finally:
             server.terminate()
             server.wait()
