@@ -23,9 +23,8 @@ namespace {
 constexpr int kFirstKind = 1;
 constexpr int kLastKind = 6;
 constexpr float kCardY = 138.f;
-// Where the open and lock buttons stand on a card, and their number on the open button.
+// Where the open and lock buttons stand on a card.
 constexpr Vec2 kCardButtonPos(73.f, 30.8f);
-constexpr float kOpenPriceCentreX = 65.f;
 
 } // namespace
 
@@ -50,6 +49,18 @@ JNumberReel* CharacterScene::getLevelReel(int c, int kind) const {
     if (!valid(c) || kind < kFirstKind || kind > kLastKind)
         return nullptr;
     return cards[c].levelReels[kind];
+}
+
+CoinPurchase::Catalogue CharacterScene::catalogue() {
+    CoinPurchase::Catalogue entries;
+    entries.entryCount = kCharacterCount;
+    entries.isOpen = [](int c) { return InfoMgr::getInstance()->isCharacterOpen(c); };
+    entries.isUnlocked = [](int c) { return InfoMgr::getInstance()->isCharacterUnlocked(c); };
+    entries.priceCoins = [](int c) { return InfoTable::getInstance()->getCharacterOpenCoin(c); };
+    entries.markOpen = [](int c) { InfoMgr::getInstance()->setCharacterOpen(c); };
+    entries.firstPriceMessage = 34;
+    entries.lockTextGroup = TextGroup::CharacterUnlockStr;
+    return entries;
 }
 
 int CharacterScene::characterOf(Ref* sender) {
@@ -82,12 +93,10 @@ void CharacterScene::loadResource() {
     loadCommonHUD();
     loadOption();
     loadPopup();
-    pricePopup = PopupMgr::Create(PopupKind::StarPrice, this);
-    addChild(pricePopup, kPopupZOrder + 1);
+    purchase.loadPricePopup(this);
 }
 
 void CharacterScene::buildCard(int c) {
-    InfoMgr* info = InfoMgr::getInstance();
     InfoTable* table = InfoTable::getInstance();
     Card& card = cards[c];
     char name[32];
@@ -115,21 +124,8 @@ void CharacterScene::buildCard(int c) {
         ++shown;
     }
 
-    if (!info->isCharacterOpen(c)) {
-        card.openButton = MenuParts::addButton(face, "bn_open.png", kCardButtonPos, this,
-                                               &CharacterScene::openCharacter, 1.2f, kButtonTagBase + c, 2);
-        if (Node* openFace = MenuParts::faceOf(card.openButton)) {
-            card.priceReel = MenuParts::addReel(openFace, "buy_coin_num.png", 7, 9, 13, 0, Vec2(0.f, 15.f));
-            card.priceReel->setScale(0.8f);
-            MenuParts::showCentred(card.priceReel, table->getCharacterOpenCoin(c), kOpenPriceCentreX);
-        }
-    }
-    if (!info->isCharacterUnlocked(c)) {
-        card.lockButton = MenuParts::addButton(face, "bn_lock.png", kCardButtonPos, this,
-                                               &CharacterScene::unlockCharacter, 1.2f, kButtonTagBase + c, 3);
-        if (Node* lockFace = MenuParts::faceOf(card.lockButton))
-            MenuParts::addPicture(lockFace, "lock.png", Vec2(lockFace->getContentSize().width / 2, 15.f));
-    }
+    purchase.addCardButtons(face, c, kCardButtonPos, this, &CharacterScene::openCharacter,
+                            &CharacterScene::unlockCharacter, kButtonTagBase + c, 2, 3);
 }
 
 void CharacterScene::setSelectBox() {
@@ -160,48 +156,20 @@ void CharacterScene::selectChar(Ref* sender) {
 
 void CharacterScene::unlockCharacter(Ref* sender) {
     const int c = characterOf(sender);
-    if (!ready || leaving || c < 0 || InfoMgr::getInstance()->isCharacterUnlocked(c) || !popupMgr)
+    if (!ready || leaving || c < 0)
         return;
-    popupMgr->showPopup(this, -1, PopupButtons::Done,
-                        GameStringMgr::getInstance()->getGameStr(c, TextGroup::CharacterUnlockStr));
+    purchase.explainLock(this, c);
 }
 
 void CharacterScene::openCharacter(Ref* sender) {
     const int c = characterOf(sender);
-    if (!ready || leaving || c < 0 || InfoMgr::getInstance()->isCharacterOpen(c) || !pricePopup)
+    if (!ready || leaving || c < 0)
         return;
-    if (pricePopup->getIsOpen())
-        return;
-    pendingCharacter = c;
-    pendingPrice = InfoTable::getInstance()->getCharacterOpenCoin(c);
-    pricePopup->showPopup(this, 34 + c, PopupButtons::YesNo);
-    pricePopup->setNumber(pendingPrice);
+    purchase.askPrice(this, c);
 }
 
 void CharacterScene::popupYes(int id) {
-    if (id == PopupKind::Plain) {
-        closeDimmer();
-        if (!leaving)
-            gotoCoinShop(nullptr);
-        return;
-    }
-    if (id != PopupKind::StarPrice || leaving)
-        return;
-    InfoMgr* info = InfoMgr::getInstance();
-    const int c = pendingCharacter;
-    // An answer that comes again, or for a character bought meanwhile, buys nothing.
-    if (!valid(c) || info->isCharacterOpen(c)) {
-        pendingCharacter = -1;
-        closeDimmer();
-        return;
-    }
-    if (!MenuParts::buyWithCoins(this, pendingPrice, [info, c] { info->setCharacterOpen(c); }))
-        return;
-    pendingCharacter = -1;
-    if (cards[c].openButton)
-        cards[c].openButton->makeInvisible();
-    if (c + 1 < kCharacterCount && cards[c + 1].lockButton)
-        cards[c + 1].lockButton->makeInvisible();
+    purchase.popupYes(this, id, leaving);
 }
 
 void CharacterScene::backClicked(Ref*) {

@@ -4,6 +4,7 @@
 // scene. Entered from the power-up scene and back from the shops and achievements.
 #pragma once
 
+#include "Scenes/CoinPurchase.h"
 #include "Scenes/SceneLayer.h"
 
 class JNumberReel;
@@ -33,15 +34,15 @@ public:
     void setSelectBox();
 
     JSwellButton* getCharButton(int c) const { return valid(c) ? cards[c].button : nullptr; }
-    JSwellButton* getOpenButton(int c) const { return valid(c) ? cards[c].openButton : nullptr; }
-    JSwellButton* getLockButton(int c) const { return valid(c) ? cards[c].lockButton : nullptr; }
+    JSwellButton* getOpenButton(int c) const { return purchase.buttonsOf(c).openButton; }
+    JSwellButton* getLockButton(int c) const { return purchase.buttonsOf(c).lockButton; }
     JNumberReel* getLifeReel(int c) const { return valid(c) ? cards[c].lifeReel : nullptr; }
-    JNumberReel* getPriceReel(int c) const { return valid(c) ? cards[c].priceReel : nullptr; }
+    JNumberReel* getPriceReel(int c) const { return purchase.buttonsOf(c).priceReel; }
     // The screen level reel of characteristic `kind` (1..6) of character `c`; none when it lacks it.
     JNumberReel* getLevelReel(int c, int kind) const;
     JSprite* getSelectBox() const { return selectBox; }
-    PopupMgr* getPricePopup() const { return pricePopup; }
-    int getPendingCharacter() const { return pendingCharacter; }
+    PopupMgr* getPricePopup() const { return purchase.getPricePopup(); }
+    int getPendingCharacter() const { return purchase.getPendingEntry(); }
     engine::Vec2 cardPosition(int c) const;
 
 protected:
@@ -51,23 +52,19 @@ protected:
 
 private:
     struct Card {
-        JSwellButton* button = nullptr;     // child of the scene
-        JSwellButton* openButton = nullptr; // children of the card's picture
-        JSwellButton* lockButton = nullptr;
+        JSwellButton* button = nullptr; // child of the scene
         JNumberReel* lifeReel = nullptr;
-        JNumberReel* priceReel = nullptr;
         JNumberReel* levelReels[7] = {};
     };
     static bool valid(int c) { return c >= 0 && c < kCharacterCount; }
     void buildCard(int c);
     // The character a button stands for (its tag), or -1.
     static int characterOf(engine::Ref* sender);
+    static CoinPurchase::Catalogue catalogue();
     void leaveTo(int sceneType);
 
     Card cards[kCharacterCount];
     JSprite* selectBox = nullptr;
-    PopupMgr* pricePopup = nullptr; // kind 4, above everything
-    int pendingCharacter = -1;
-    int pendingPrice = 0;
+    CoinPurchase purchase{catalogue()}; // the open and lock buttons of the cards, the price popup
     bool leaving = false;
 };

@@ -43,7 +43,6 @@ constexpr float kPipSpacing = 10.f;
 // On a card (146 x 170): the gauge, and the buttons at its bottom.
 constexpr Vec2 kCardGaugePos(73.f, 82.f);
 constexpr Vec2 kCardButtonPos(73.f, 22.f);
-constexpr float kOpenPriceCentreX = 65.f;
 // In the level-up popup (300 x 200).
 constexpr Vec2 kPopupGaugePos(150.f, 92.f);
 constexpr float kUpgradePriceCentreX = 82.f;
@@ -91,6 +90,18 @@ int PetScene::shownLevel(int pet) {
 int PetScene::currentPet() {
     const int pet = StageMgr::getInstance()->petNum;
     return validPet(pet) ? pet : 0;
+}
+
+CoinPurchase::Catalogue PetScene::catalogue() {
+    CoinPurchase::Catalogue entries;
+    entries.entryCount = kPetCount;
+    entries.isOpen = [](int pet) { return InfoMgr::getInstance()->isPetOpen(pet); };
+    entries.isUnlocked = [](int pet) { return InfoMgr::getInstance()->isPetUnlocked(pet); };
+    entries.priceCoins = [](int pet) { return InfoTable::getInstance()->getPetOpenCoin(pet); };
+    entries.markOpen = [](int pet) { InfoMgr::getInstance()->setPetOpen(pet); };
+    entries.firstPriceMessage = 29;
+    entries.lockTextGroup = TextGroup::PetUnlockStr;
+    return entries;
 }
 
 int PetScene::petOf(Ref* sender) {
@@ -174,13 +185,11 @@ void PetScene::loadResource() {
     loadPopup();
     loadOption();
     buildLevelPopup();
-    pricePopup = PopupMgr::Create(PopupKind::StarPrice, this);
-    addChild(pricePopup, kPopupZOrder + 1);
+    purchase.loadPricePopup(this);
     showArrowsFor(pageLayer ? pageLayer->getCurrentScreen() : 0);
 }
 
 void PetScene::buildCard(int pet, Layer* page) {
-    InfoMgr* info = InfoMgr::getInstance();
     GameStringMgr* strings = GameStringMgr::getInstance();
     Card& card = cards[pet];
     card.button = MenuParts::addButton(page, "pet_guide.png", cardPosition(pet), this, &PetScene::selectPet,
@@ -199,22 +208,12 @@ void PetScene::buildCard(int pet, Layer* page) {
     card.infoLabel = MenuParts::addLabel(face, "", 9.f, Color3B::white(), Vec2(73.f, 50.f));
     card.levelUpButton = MenuParts::addButton(face, "bn_pet_lvup.png", kCardButtonPos, this,
                                               &PetScene::openUpgrade, 1.2f, kButtonTagBase + pet, 2);
-    if (!info->isPetOpen(pet)) {
-        card.openButton = MenuParts::addButton(face, "bn_open.png", kCardButtonPos, this, &PetScene::openPet,
-                                               1.2f, kButtonTagBase + pet, 3);
-        if (Node* openFace = MenuParts::faceOf(card.openButton)) {
-            card.priceReel = MenuParts::addReel(openFace, "buy_coin_num.png", 7, 9, 13, 0, Vec2(0.f, 15.f));
-            card.priceReel->setScale(0.8f);
-            MenuParts::showCentred(card.priceReel, InfoTable::getInstance()->getPetOpenCoin(pet),
-                                   kOpenPriceCentreX);
-        }
-    }
-    if (!info->isPetUnlocked(pet)) {
-        card.lockButton = MenuParts::addButton(face, "bn_lock.png", kCardButtonPos, this,
-                                               &PetScene::unlockPet, 1.2f, kButtonTagBase + pet, 4);
-        if (Node* lockFace = MenuParts::faceOf(card.lockButton))
-            MenuParts::addPicture(lockFace, "lock.png", Vec2(lockFace->getContentSize().width / 2, 15.f));
-    }
+    const CoinPurchase::CardButtons& buttons =
+        purchase.addCardButtons(face, pet, kCardButtonPos, this, &PetScene::openPet, &PetScene::unlockPet,
+                                kButtonTagBase + pet, 3, 4);
+    card.openButton = buttons.openButton;
+    card.lockButton = buttons.lockButton;
+    card.priceReel = buttons.priceReel;
     refreshCard(pet);
 }
 
@@ -327,21 +326,16 @@ void PetScene::selectPet(Ref* sender) {
 
 void PetScene::unlockPet(Ref* sender) {
     const int pet = petOf(sender);
-    if (!ready || leaving || pet < 0 || InfoMgr::getInstance()->isPetUnlocked(pet) || !popupMgr)
+    if (!ready || leaving || pet < 0)
         return;
-    popupMgr->showPopup(this, -1, PopupButtons::Done,
-                        GameStringMgr::getInstance()->getGameStr(pet, TextGroup::PetUnlockStr));
+    purchase.explainLock(this, pet);
 }
 
 void PetScene::openPet(Ref* sender) {
     const int pet = petOf(sender);
-    if (!ready || leaving || pet < 0 || InfoMgr::getInstance()->isPetOpen(pet) || !pricePopup ||
-        pricePopup->getIsOpen())
+    if (!ready || leaving || pet < 0)
         return;
-    pendingPet = pet;
-    pendingPrice = InfoTable::getInstance()->getPetOpenCoin(pet);
-    pricePopup->showPopup(this, 29 + pet, PopupButtons::YesNo);
-    pricePopup->setNumber(pendingPrice);
+    purchase.askPrice(this, pet);
 }
 
 void PetScene::openUpgrade(Ref* sender) {
@@ -443,29 +437,7 @@ void PetScene::upgradeResult(bool success) {
 }
 
 void PetScene::popupYes(int id) {
-    if (id == PopupKind::Plain) {
-        closeDimmer();
-        if (!leaving)
-            gotoCoinShop(nullptr);
-        return;
-    }
-    if (id != PopupKind::StarPrice || leaving)
-        return;
-    InfoMgr* info = InfoMgr::getInstance();
-    const int pet = pendingPet;
-    // An answer that comes again, or for a pet bought meanwhile, buys nothing.
-    if (!validPet(pet) || info->isPetOpen(pet)) {
-        pendingPet = -1;
-        closeDimmer();
-        return;
-    }
-    if (!MenuParts::buyWithCoins(this, pendingPrice, [info, pet] { info->setPetOpen(pet); }))
-        return;
-    pendingPet = -1;
-    if (cards[pet].openButton)
-        cards[pet].openButton->makeInvisible();
-    if (pet + 1 < kPetCount && cards[pet + 1].lockButton)
-        cards[pet + 1].lockButton->makeInvisible();
+    purchase.popupYes(this, id, leaving);
 }
 
 void PetScene::popupDone(int) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "JLib/Ext/PageScrollLayer.h"
+#include "Scenes/CoinPurchase.h"
 #include "Scenes/SceneLayer.h"
 
 class JLabelTTF;
@@ -88,7 +89,7 @@ public:
     JLabelTTF* getCurInfoLabel() const { return curInfoLabel; }
     JLabelTTF* getNextInfoLabel() const { return nextInfoLabel; }
     JSprite* getPopupPetPicture(int pet) const { return validPet(pet) ? popupPictures[pet] : nullptr; }
-    PopupMgr* getPricePopup() const { return pricePopup; }
+    PopupMgr* getPricePopup() const { return purchase.getPricePopup(); }
     // Where card `pet` stands on its page.
     engine::Vec2 cardPosition(int pet) const;
 
@@ -100,6 +101,7 @@ protected:
 private:
     static bool validPet(int pet) { return pet >= 0 && pet < kPetCount; }
     static int petOf(engine::Ref* sender);
+    static CoinPurchase::Catalogue catalogue();
     void buildCard(int pet, engine::Layer* page);
     void buildLevelPopup();
     void refreshCard(int pet);
@@ -126,8 +128,6 @@ private:
     JLabelTTF* curInfoLabel = nullptr;
     JLabelTTF* nextNameLabel = nullptr;
     JLabelTTF* nextInfoLabel = nullptr;
-    PopupMgr* pricePopup = nullptr; // kind 4, above everything
-    int pendingPet = -1;
-    int pendingPrice = 0;
+    CoinPurchase purchase{catalogue()}; // the open and lock buttons of the cards, the price popup
     bool leaving = false;
 };
