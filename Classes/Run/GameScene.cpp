@@ -467,10 +467,14 @@ void GameScene::buildHelp() {
         (i == 0 ? helpPrev : helpNext) = b;
     }
     helpPrev->makeInvisible();
-    // Each page stands next to what it explains: the life gauge, the coins, the hero, the jump area.
+    // Each page stands next to what it explains and points at it: the life gauge, the coin counter,
+    // the hero, the jump button; page 5 (the slide button) is page 4's child and shares its row.
+    // The two button pages stand mirrored over the buttons in the lower corners.
+    constexpr float kButtonPageInsetX = 86.f;
+    constexpr float kButtonPageY = 78.f;
     const Vec2 pagePositions[4] = {Vec2(110.f, design.height - 70.f),
-                                   Vec2(design.width - 130.f, design.height - 70.f), Vec2(150.f, 150.f),
-                                   Vec2(midX, 90.f)};
+                                   Vec2(design.width - 140.f, design.height - 70.f), Vec2(135.f, 152.f),
+                                   Vec2(kButtonPageInsetX, kButtonPageY)};
     for (int i = 0; i < 4; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "help_%02d.png", i + 1);
@@ -481,9 +485,11 @@ void GameScene::buildHelp() {
         }
         helpPages[static_cast<size_t>(i)] = page;
     }
-    // Page 5, the slide area, goes with page 4.
+    JSprite* jumpPage = helpPages[3];
+    const Vec2 slidePagePosition(design.width - kButtonPageInsetX, kButtonPageY);
     JSprite* page5 =
-        framePictureAt(helpPages[3], "help_05.png", Vec2(helpPages[3]->getContentSize().width + 60.f, 0.f));
+        framePictureAt(jumpPage, "help_05.png",
+                       slidePagePosition - jumpPage->getPosition() + jumpPage->getAnchorPointInPoints());
     helpPages[4] = page5;
     helpShown = true;
     pauseButton->enable();

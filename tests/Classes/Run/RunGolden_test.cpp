@@ -1,8 +1,9 @@
 // Golden screenshots of the run scene drawn from the built assets through the GLES 2 renderer
 // (Mesa's software rasteriser under SDL's offscreen driver) at 960 x 640 pixels: the countdown, a
-// run in progress with its heads-up display, fever, the pause menu and the result screen with a
-// level-up. The world is stepped without drawing and one frame is drawn for the shot. Compared with
-// tests/golden/gles2/run_<name>.png; VARNETIDE_UPDATE_GOLDEN=1 rewrites them.
+// run in progress with its heads-up display, fever, the pause menu, the result screen with a
+// level-up, and the headband build's help pages over the practice chapter. The world is stepped without
+// drawing and one frame is drawn for the shot. Compared with tests/golden/gles2/run_<name>.png;
+// VARNETIDE_UPDATE_GOLDEN=1 rewrites them.
 #include "RunStage.h"
 
 #include "JLib/JPopup.h"
@@ -107,6 +108,25 @@ TEST_F(RunGolden, ResultWithALevelUp) {
     ASSERT_TRUE(stepUntil([&] { return run()->getLevelUpCard()->getDialog()->isVisible(); }, 20.f));
     stepSeconds(0.6f);
     shoot("result_levelup");
+}
+
+// The headband build's practice chapter holds the start behind four help pages, each beside what
+// it explains; the last one brings the slide area's page with it.
+TEST_F(RunGolden, HeadbandHelpPages) {
+    host.headband = true;
+    enterRun(0);
+    ASSERT_TRUE(stepUntil([&] { return run()->getPhase() != Phase::Loading; }, 15.f));
+    stepSeconds(0.5f);
+    ASSERT_FALSE(run()->isCountingDown()) << "the help pages wait for the player";
+    const engine::Vec2 nextButton(common()->designSize.width * 0.5f + 80.f, 25.f);
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        if (page > 1) {
+            tap(nextButton);
+            stepSeconds(0.5f); // the old page has faded out, the new one in
+        }
+        shoot("help_" + std::to_string(page));
+    }
 }
 
 } // namespace
