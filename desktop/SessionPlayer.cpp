@@ -1,6 +1,7 @@
 #include "SessionPlayer.h"
 
 #include "ButtonList.h"
+#include "ProcessMemory.h"
 #include "RunOptions.h"
 
 #include "App/GameCommon.h"
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -126,16 +126,10 @@ void SessionPlayer::audit(const char* when) {
     for (const std::string& problem : found)
         engine::log("session: save check failed (%s): %s", when, problem.c_str());
     problems += static_cast<int>(found.size());
-    // Resident memory at a comparable moment (the scene just changed after a run), for the soak.
-    long residentPages = 0, sizePages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &sizePages, &residentPages) != 2)
-            residentPages = 0;
-        std::fclose(statm);
-    }
-    std::fprintf(stderr, "session: audit %s %s %s rssKiB=%ld at=%.0f\n", when,
-                 found.empty() ? "ok" : "FAILED", SaveAudit::summary().c_str(),
-                 residentPages * (sysconf(_SC_PAGESIZE) / 1024), auditSeconds);
+    // Memory at a comparable moment (the scene just changed after a run), for the soak.
+    std::fprintf(stderr, "session: audit %s %s %s rssKiB=%ld at=%.0f heapKiB=%ld heapReservedKiB=%ld\n", when,
+                 found.empty() ? "ok" : "FAILED", SaveAudit::summary().c_str(), ProcessMemory::residentKiB(),
+                 auditSeconds, ProcessMemory::liveHeapKiB(), ProcessMemory::heapReservedKiB());
     std::fflush(stderr);
 }
 

@@ -5,9 +5,13 @@ headband build, the four languages, and the chapter, character and pet each leg 
 closed one is kept closed by the game). The game checks its save at launch and after every run
 ("session: audit" lines); this tool fails the soak on a failed check, a chapter best that falls
 between legs, a save moved aside, a sanitizer report or a non-zero exit, and samples each leg's
-resident memory (VmRSS) as it plays.
+resident memory (VmRSS) as it plays. At each run's end the game also reports its resident set, its
+live heap and the heap the allocator holds from the system, so a rise of the resident set can be
+told apart from growth of what the game keeps; this tool gives their medians per simulated hour.
 
     tools/soak/soak.py --exe build/varnetide --assets build/assets --hours 1
+    tools/soak/soak.py --exe build-asan/varnetide --assets build-asan/assets --hours 24 --one-process \
+        --rss-flat-percent 5
 """
 import argparse
 import json
@@ -23,7 +27,8 @@ LANGUAGES = [0, 1, 7, 8]
 CHAPTERS, CHARACTERS, PETS = 6, 3, 6
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: \w+Sanitizer")
 AUDIT = re.compile(r"^session: audit (\S+) (ok|FAILED) level=(\d+) exp=(-?\d+) coins=(-?\d+) stars=(-?\d+) "
-                   r"best=([\d,]+) open=(\d+)/(\d+)/(\d+)(?: rssKiB=(\d+) at=(\d+))?")
+                   r"best=([\d,]+) open=(\d+)/(\d+)/(\d+)(?: rssKiB=(\d+) at=(\d+)"
+                   r"(?: heapKiB=(\d+) heapReservedKiB=(\d+))?)?")
 
 
 def rss_kib(pid):
@@ -35,6 +40,14 @@ def rss_kib(pid):
     except OSError:
         pass
     return None
+
+
+def hourly_medians(samples):
+    """The median of (simulated second, KiB) samples in each simulated hour, in order."""
+    hours = {}
+    for at, kib in samples:
+        hours.setdefault(at // 3600, []).append(kib)
+    return [sorted(v)[len(v) // 2] for _, v in sorted(hours.items())]
 
 
 def run_leg(args, leg, save_dir, sim_seconds):
@@ -87,11 +100,16 @@ def main():
     p.add_argument("--assets", required=True)
     p.add_argument("--hours", type=float, default=1.0, help="simulated hours in all")
     p.add_argument("--leg-seconds", type=float, default=450.0, help="simulated seconds per process")
+    p.add_argument("--one-process", action="store_true", help="play the whole time in one process")
+    p.add_argument("--rss-flat-percent", type=float,
+                   help="fail a leg whose hourly medians of RSS at run ends spread more than this after its first hour")
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--save-dir", help="the save folder (a fresh temporary one by default)")
     p.add_argument("--sample-seconds", type=float, default=0.5, help="wall seconds between RSS samples")
     p.add_argument("--report", help="write the figures as JSON here")
     args = p.parse_args()
+    if args.one_process:
+        args.leg_seconds = args.hours * 3600.0
 
     save_dir = args.save_dir or tempfile.mkdtemp(prefix="varnetide-soak-")
     os.makedirs(save_dir, exist_ok=True)
@@ -126,21 +144,33 @@ def main():
             problems.append(f"{where}: the save was moved aside: {moved}")
         rss = [kib for _, kib in r["rssKiB"]]
         # Memory at each run's end (the menus just came back): the comparable samples.
-        at_runs = [(int(m.group(12)), int(m.group(11))) for m in r["audits"] if m.group(11) and m.group(1) != "launch"]
+        ends = [m for m in r["audits"] if m.group(11) and m.group(1) != "launch"]
+        at_runs = [(int(m.group(12)), int(m.group(11))) for m in ends]
+        heap_at_runs = [(int(m.group(12)), int(m.group(13)), int(m.group(14))) for m in ends if m.group(13)]
         later = [kib for at, kib in at_runs if at >= 3600]
         if later:
             spread = (max(later) - min(later)) * 100.0 / min(later)
             print(f"soak: {where}: RSS at run ends after the first hour: {len(later)} samples, "
                   f"{min(later)}..{max(later)} KiB ({spread:.1f} %), last {later[-1]} KiB", flush=True)
-            hours = {}
-            for at, kib in at_runs:
-                hours.setdefault(at // 3600, []).append(kib)
-            medians = [sorted(v)[len(v) // 2] for _, v in sorted(hours.items())]
+            medians = hourly_medians(at_runs)
             print(f"soak: {where}: median RSS at run ends per simulated hour (KiB): {medians}", flush=True)
+            if heap_at_runs:
+                print(f"soak: {where}: median live heap at run ends per simulated hour (KiB): "
+                      f"{hourly_medians([(at, live) for at, live, _ in heap_at_runs])}", flush=True)
+                print(f"soak: {where}: median heap taken from the system at run ends per simulated hour (KiB): "
+                      f"{hourly_medians([(at, reserved) for at, _, reserved in heap_at_runs])}", flush=True)
+            if len(medians) > 2 and args.rss_flat_percent is not None:
+                settled = medians[1:]
+                rise = (max(settled) - min(settled)) * 100.0 / min(settled)
+                print(f"soak: {where}: hourly medians after the first hour lie within {rise:.1f} %", flush=True)
+                if rise > args.rss_flat_percent:
+                    problems.append(f"{where}: hourly RSS medians after the first hour spread {rise:.1f} %, "
+                                    f"more than {args.rss_flat_percent} %")
         legs.append({k: v for k, v in r.items() if k not in ("audits",)} | {
             "runs": sum(1 for m in r["audits"] if m.group(1) != "launch"),
             "rssFirstKiB": rss[0] if rss else None, "rssLastKiB": rss[-1] if rss else None,
-            "rssPeakKiB": max(rss) if rss else None, "simulatedSeconds": seconds, "rssAtRunEnds": at_runs})
+            "rssPeakKiB": max(rss) if rss else None, "simulatedSeconds": seconds, "rssAtRunEnds": at_runs,
+            "heapAtRunEnds": heap_at_runs})
         print(f"soak: {where}: {seconds:.0f} s simulated in {r['wallSeconds']} s, "
               f"{legs[-1]['runs']} runs, RSS first/last/peak "
               f"{legs[-1]['rssFirstKiB']}/{legs[-1]['rssLastKiB']}/{legs[-1]['rssPeakKiB']} KiB, exit {r['exit']}",
