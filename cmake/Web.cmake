@@ -4,7 +4,14 @@
 # are not built: the runtime assets come from a desktop build (VARNETIDE_WEB_ASSETS).
 set(VARNETIDE_WEB_PREFIX "" CACHE PATH "The prefix scripts/web-deps.sh printed (include/ and lib/)")
 set(VARNETIDE_WEB_ASSETS "${PROJECT_SOURCE_DIR}/build/assets" CACHE PATH
-    "The runtime asset folder of a desktop build, packed into the page's data file")
+    "The runtime asset folder of a desktop build, packed into the page's data packages")
+# The page's label font is cut with fontTools and must pass the desktop build's label font check
+# (the same program that checks the full font) before it is packed.
+get_filename_component(web_desktop_build "${VARNETIDE_WEB_ASSETS}" DIRECTORY)
+set(VARNETIDE_WEB_FONT_CHECK "${web_desktop_build}/tests/test_assets_labelfont" CACHE FILEPATH
+    "The desktop build's label font check program, run on the page's cut font")
+set(VARNETIDE_WEB_FONT_PYTHON /usr/bin/python3 CACHE FILEPATH
+    "The Python that cuts the font and packs the assets; it needs fontTools (python3-fonttools)")
 if(NOT VARNETIDE_WEB_PREFIX)
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-deps.sh OUTPUT_VARIABLE deps_out
                   RESULT_VARIABLE deps_status)

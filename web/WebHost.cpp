@@ -1,5 +1,6 @@
 #include "WebHost.h"
 
+#include "ArtSet.h"
 #include "WebAudioBackend.h"
 #include "WebSaveFileOps.h"
 
@@ -57,7 +58,6 @@ EM_JS(void, sendResult, (const char* name, const uint8_t* bytes, int length), {
     fetch("results/" + encodeURIComponent(file), {method: "PUT", body: body})
         .catch(function(e) { console.error("varnetide: could not send " + file + ": " + e); });
 });
-EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
 EM_JS(int, askConfirm, (const char* text), { return window.confirm(UTF8ToString(text)) ? 1 : 0; });
 EM_JS(void, showPageMessage, (const char* text), {
     const box = document.getElementById("status");
@@ -195,11 +195,8 @@ bool WebHost::Impl::createContext() {
 // The canvas's drawing buffer follows its size on the page times the device pixel ratio, so one
 // design point covers as many real pixels as the screen has.
 void WebHost::Impl::fitCanvas() {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = pagePixelRatio();
-    const int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    const CanvasPixels canvas = canvasPixels();
+    const int w = canvas.width, h = canvas.height;
     if (w == widthPixels && h == heightPixels)
         return;
     const bool first = widthPixels == 0;

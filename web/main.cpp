@@ -47,16 +47,7 @@ int main() {
     options.seed = numberOr(parameter("seed"), -1);
     options.language = static_cast<int>(numberOr(parameter("language"), -1));
     options.demoPage = parameter("demo");
-    // "size=WxH" pins the canvas to W x H page pixels (tests and screenshots want a known frame).
-    const std::string size = parameter("size");
-    const size_t x = size.find('x');
-    if (x != std::string::npos) {
-        const long long w = numberOr(size.substr(0, x), 0), h = numberOr(size.substr(x + 1), 0);
-        if (w > 0 && h > 0 && w <= 8192 && h <= 8192)
-            emscripten_set_element_css_size("#canvas", static_cast<double>(w), static_cast<double>(h));
-        else
-            engine::log("web: size=%s is not WxH; the canvas fills the page", size.c_str());
-    }
+    // "size=WxH" is applied by the page's loader (web/pre.js): the art set it fetches depends on it.
     theHost = std::make_unique<web::WebHost>(std::move(options));
     if (!theHost->start())
         return 1;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Serves the web build's page on 127.0.0.1 only. With --results DIR it also keeps what a scripted
 page sends back (PUT results/NAME: its screenshots, dumps and "quit") in DIR, so a test can read
-them. Names are plain file names; anything else is refused.
-   serve.py PAGE_DIR [--port N] [--results DIR]
+them. Names are plain file names; anything else is refused. With --request-log FILE every path the
+page asks for is appended to FILE, one a line (a test reads which data packages a page fetched).
+   serve.py PAGE_DIR [--port N] [--results DIR] [--request-log FILE]
 """
 import argparse
 import functools
@@ -10,6 +11,7 @@ import http.server
 import os
 import re
 import sys
+import threading
 
 SAFE_NAME = re.compile(r"^[A-Za-z0-9_.-]{1,100}$")
 MAX_RESULT_BYTES = 64 * 1024 * 1024
@@ -17,6 +19,14 @@ MAX_RESULT_BYTES = 64 * 1024 * 1024
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     results = None
+    request_log = None
+    request_log_lock = threading.Lock()
+
+    def do_GET(self):
+        if self.request_log:
+            with self.request_log_lock, open(self.request_log, "a") as f:
+                f.write(self.path.split("?", 1)[0] + "\n")
+        super().do_GET()
 
     def end_headers(self):
         # A reloaded page must see a new build, never a cached old one.
@@ -48,10 +58,12 @@ def main():
     parser.add_argument("page")
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--results")
+    parser.add_argument("--request-log")
     args = parser.parse_args()
     if args.results:
         os.makedirs(args.results, exist_ok=True)
     Handler.results = args.results
+    Handler.request_log = args.request_log
     handler = functools.partial(Handler, directory=args.page)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     print(f"http://127.0.0.1:{server.server_address[1]}/index.html", flush=True)

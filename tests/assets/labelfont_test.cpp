@@ -1,5 +1,7 @@
 // The built label font: the file the game names exists, loads, and has a real glyph for every
 // character of every language pack, so no label ever shows a missing-glyph box.
+// VARNETIDE_LABEL_FONT=FILE puts another font through the same check instead: the web build checks
+// its cut font this way before the page may serve it.
 #include "Progress/GameStringMgr.h"
 #include "engine/FileUtils.h"
 #include "engine/Font.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,9 +35,16 @@ std::vector<char32_t> codePoints(const std::string& text) {
 
 TEST(LabelFont, CoversEveryCharacterOfEveryLanguagePack) {
     engine::FileUtils::getInstance().setResourceRoot(testpaths::assets());
-    const std::string fontPath = GameStringMgr::getInstance()->getFontName();
-    ASSERT_TRUE(engine::FileUtils::getInstance().isFileExist(fontPath)) << fontPath;
-    engine::RefPtr<engine::Font> font(engine::Font::create(fontPath));
+    const char* otherFont = std::getenv("VARNETIDE_LABEL_FONT");
+    const std::string fontPath =
+        otherFont && *otherFont ? std::string(otherFont) : GameStringMgr::getInstance()->getFontName();
+    engine::RefPtr<engine::Font> font;
+    if (otherFont && *otherFont) {
+        font.reset(engine::Font::createFromAbsolutePath(fontPath));
+    } else {
+        ASSERT_TRUE(engine::FileUtils::getInstance().isFileExist(fontPath)) << fontPath;
+        font.reset(engine::Font::create(fontPath));
+    }
     ASSERT_TRUE(font->isLoaded()) << fontPath;
     // An emoji is outside the font, which shows that the glyph check below can fail.
     ASSERT_FALSE(font->hasGlyph(0x1F600));

@@ -6,6 +6,9 @@ the same scene, settings and run fields as the desktop host's for the same scrip
 second load of the page in the same browser profile finds the save the first one kept. Through
 the DevTools protocol it also loses the WebGL context and restores it (the same screen must come
 back) and plays the page with sound, checking what the Web Audio backend was asked to play.
+The art sets: a page at device pixel ratio 1 on a 320-pixel-high canvas fetches the sd set only, one
+at ratio 2 the hd set only, and both draw the title; the packages hold, for either set, exactly the
+files the desktop's game finds.
    page_check.py PAGE_DIR DESKTOP_BUILD_DIR
 VARNETIDE_UPDATE_GOLDEN=1 writes the goldens instead of comparing.
 """
@@ -100,9 +103,10 @@ def compare_with_golden(shot, name):
     return []
 
 
-def start_server(page, results):
+def start_server(page, results, request_log):
     server = subprocess.Popen(
-        [sys.executable, os.path.join(ROOT, "web", "serve.py"), page, "--port", "0", "--results", results],
+        [sys.executable, os.path.join(ROOT, "web", "serve.py"), page, "--port", "0", "--results", results,
+         "--request-log", request_log],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, VARNETIDE_SERVE_QUIET="1"))
     address = server.stdout.readline().strip()
     if not address.startswith("http://127.0.0.1:"):
@@ -137,16 +141,17 @@ def close_browser(browser):
         browser.wait()
 
 
-def play(address, profile, results, script, log_path, params=None, during=None):
+def play(address, profile, results, script, log_path, params=None, during=None, dpr=1, size=SIZE):
     """Loads the page with `script` (and any more address `params`) and waits until it says it quit;
-    `during(devtools)` runs meanwhile. Returns what Chromium logged."""
+    `during(devtools)` runs meanwhile. Returns what Chromium logged. `dpr` is the device pixel ratio
+    Chromium pretends to have, `size` the canvas in page pixels."""
     quit_mark = os.path.join(results, "quit")
     if os.path.exists(quit_mark):
         os.remove(quit_mark)
-    query = urllib.parse.urlencode({"seed": "1", "size": f"{SIZE[0]}x{SIZE[1]}", **(params or {}),
+    query = urllib.parse.urlencode({"seed": "1", "size": f"{size[0]}x{size[1]}", **(params or {}),
                                     "script": script})
     with open(log_path, "w") as log:
-        browser = open_browser(f"{address}?{query}", profile, log)
+        browser = open_browser(f"{address}?{query}", profile, log, [f"--force-device-scale-factor={dpr}"])
         try:
             if during:
                 tools = DevTools(profile)
@@ -290,6 +295,81 @@ def check_audio(address, work):
     return failures
 
 
+# The page's asset packages (web/pack_assets.py) and which ones a page may fetch for each art set.
+PACKAGE_FILES = {"common": "assets-common.data", "sd": "art-sd.data", "hd": "art-hd.data"}
+HD_FOLDER = "hd/"
+LABEL_FONT = "fonts/Moebius_Bold_kor.ttf"
+ART_SET_PAGES = [
+    # (device pixel ratio, canvas in page pixels, art set, title golden)
+    (1, (480, 320), "sd", "title-sd.png"),
+    (2, (480, 320), "hd", "title.png"),
+]
+
+
+def read_manifest(page):
+    text = open(os.path.join(os.path.dirname(page), "packages.js")).read()
+    return json.loads(text[text.index("=") + 1:].strip().rstrip(";"))
+
+
+def desktop_sees(assets, hd):
+    """Name -> the file the desktop's game reads for it, for the names outside hd/ (the search path
+    "hd" tries hd/NAME first)."""
+    seen = {}
+    for base, _, files in os.walk(assets):
+        for name in files:
+            rel = os.path.relpath(os.path.join(base, name), assets).replace(os.sep, "/")
+            if rel.startswith(HD_FOLDER):
+                continue
+            seen[rel] = HD_FOLDER + rel if hd and os.path.exists(os.path.join(assets, HD_FOLDER + rel)) else rel
+    return seen
+
+
+def check_packages(page, assets):
+    """For each art set, the common package plus that set's package hold every file the desktop's
+    game would read for that choice, byte for byte (the label font is the page's cut), and nothing
+    it would not."""
+    failures = []
+    manifest = read_manifest(page)
+    blobs = {key: open(os.path.join(page, PACKAGE_FILES[key]), "rb").read() for key in PACKAGE_FILES}
+    for art in ("sd", "hd"):
+        packed = {}
+        for key in ("common", art):
+            for name, start, end in manifest[key]["files"]:
+                packed[name] = blobs[key][start:end]
+        wanted = desktop_sees(assets, art == "hd")
+        reached = set(wanted.values())
+        for name, source in sorted(wanted.items()):
+            if source not in packed:
+                failures.append(f"{art} page: {source} (read for {name}) is in no package it loads")
+            elif source != LABEL_FONT and packed[source] != open(os.path.join(assets, source), "rb").read():
+                failures.append(f"{art} page: {source} differs from the desktop's")
+        extra = sorted(set(packed) - reached)
+        if extra:
+            failures.append(f"{art} page: loads {len(extra)} files its game never reads, e.g. {extra[:3]}")
+    return failures
+
+
+def check_art_sets(address, work, results, request_log):
+    """Each page fetches the common package and its own art set only, and draws the title."""
+    failures = []
+    for dpr, size, art, golden in ART_SET_PAGES:
+        open(request_log, "w").close()
+        shot = f"title-{art}-ratio{dpr}.png"
+        log = play(address, os.path.join(work, f"profile-ratio{dpr}"), results,
+                   f"at 1.5 screenshot {shot}\nat 1.6 quit\n", os.path.join(work, f"ratio{dpr}.log"),
+                   dpr=dpr, size=size)
+        fetched = {os.path.basename(line.strip()) for line in open(request_log)}
+        wanted = {PACKAGE_FILES["common"], PACKAGE_FILES[art]}
+        got = {f for f in fetched if f in PACKAGE_FILES.values()}
+        if got != wanted:
+            failures.append(f"ratio {dpr}, canvas {size[0]}x{size[1]}: fetched {sorted(got)}, "
+                            f"expected {sorted(wanted)}")
+        if f"art set {art}" not in log:
+            failures.append(f"ratio {dpr}: the page never logged 'art set {art}'")
+        failures += compare_with_golden(os.path.join(results, shot), golden)
+    return failures
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -299,7 +379,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="varnetide-web-") as work:
         results = os.path.join(work, "results")
         profile = os.path.join(work, "profile")
-        server, address = start_server(page, results)
+        request_log = os.path.join(work, "requests.log")
+        server, address = start_server(page, results, request_log)
         try:
             # The title, then the chapters, then chapter 1 chosen: the choice is saved.
             script = ("at 1.5 screenshot title.png\nat 6 tap 240 160\nat 10 tap 86 160\n"
@@ -327,13 +408,15 @@ def main():
                                 f"second {second.get('settings')}")
             failures += check_lost_context(address, work, results)
             failures += check_audio(address, work)
+            failures += check_packages(page, os.path.join(build, "assets"))
+            failures += check_art_sets(address, work, results, request_log)
         finally:
             server.terminate()
             server.wait()
     for f in failures:
         print("FAIL:", f)
     if not failures:
-        print("web page: screenshot, dump and reload as expected")
+        print("web page: screenshot, dump, reload and art sets as expected")
     return 1 if failures else 0
 
 
