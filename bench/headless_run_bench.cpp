@@ -31,7 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,6 +156,57 @@ void BM_LoadRunScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadRunScene)->DenseRange(0, 5)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The way a player gets there: the power-up scene is on screen (its atlases loaded), the start
+// button changes scene, the loading layer comes up and one frame later than its first hold the run
+// scene loads (the cache purge, then maps, pools and the atlases the power-up scene did not leave).
+// Only that frame is timed, in wall time, so work spread over threads would count as it is felt.
+void BM_LoadRunSceneFromPowerScene(benchmark::State& state) {
+    const int chapter = static_cast<int>(state.range(0));
+    engine::Director& director = engine::Director::getInstance();
+    double cpuSeconds = 0.0;
+    for (auto _ : state) {
+        setUpGame(saveDir("load-power"));
+        InfoMgr::getInstance()->setChapterOpen(chapter);
+        InfoMgr::getInstance()->setChapterNum(chapter);
+        InfoMgr::getInstance()->setPetNum(0);
+        GameCommon::getInstance()->loadWithLoadingLayer = false;
+        director.runWithScene(SceneFactory::create(SceneType::Power));
+        for (int i = 0; i < 60; ++i)
+            director.step(kFrameSeconds);
+        SceneFactory::replaceScene(SceneType::Game);
+        double loadSeconds = -1.0;
+        for (int i = 0; i < 60 * 10 && loadSeconds < 0.0; ++i) {
+            const bool loadedBefore = runScene() && runScene()->getGameMgr();
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
+            director.step(kFrameSeconds);
+            if (!loadedBefore && runScene() && runScene()->getGameMgr()) {
+                loadSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+                cpuSeconds += processCpuSeconds() - cpuStart;
+            }
+        }
+        if (loadSeconds < 0.0) {
+            state.SkipWithError("the run scene did not load");
+            break;
+        }
+        state.SetIterationTime(loadSeconds);
+        resetGame();
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_LoadRunSceneFromPowerScene)
+    ->DenseRange(0, 5)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A whole autoplayed run through the desktop host in-process; one iteration is `seconds` of game.
 void headlessRun(benchmark::State& state, bool nullRenderer, double seconds) {

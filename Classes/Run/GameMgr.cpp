@@ -48,12 +48,6 @@ constexpr float kFeverGaugeHeightPoints = 5.5f;
 constexpr float kTransitionVy = -10.f;
 constexpr float kFlashFadeSeconds = 1.0f;
 
-std::string characterAtlas(int character, const char* extension) {
-    char path[96];
-    std::snprintf(path, sizeof path, "image/atlas/character/char_%02d.%s", character + 1, extension);
-    return path;
-}
-
 // A picture of the run's atlases; a missing frame is logged and drawn as the placeholder so the
 // layout (and every pointer kept to it) stays whole.
 JSprite* framePicture(const std::string& name) {
@@ -93,15 +87,21 @@ GameMgr::~GameMgr() {
     // The character atlases this run loaded go with it.
     for (int character : loadedCharacterAtlases)
         if (character >= 0)
-            engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(
-                characterAtlas(character, "plist"));
+            engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(characterAtlas(character) +
+                                                                               ".plist");
 }
 
 void GameMgr::loadCharacterAtlas(int character) {
-    if (JSpriteBatchNode* batch = JSpriteBatchNode::batchNodeWithFile(characterAtlas(character, "pvr.ccz"),
-                                                                      characterAtlas(character, "plist")))
+    if (JSpriteBatchNode* batch = JSpriteBatchNode::batchNodeWithFile(characterAtlas(character) + ".pvr.ccz",
+                                                                      characterAtlas(character) + ".plist"))
         addChild(batch);
     loadedCharacterAtlases[loadedCharacterAtlases[0] < 0 ? 0 : 1] = character;
+}
+
+std::string GameMgr::characterAtlas(int character) {
+    char path[96];
+    std::snprintf(path, sizeof path, "image/atlas/character/char_%02d", character + 1);
+    return path;
 }
 
 float GameMgr::lifeDrainForCurrentHero() {

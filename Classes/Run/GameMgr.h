@@ -4,6 +4,8 @@
 // hero's death, starts the continuations and closes the run's books. The run scene drives it.
 #pragma once
 
+#include <string>
+
 #include "Run/RunButtons.h"
 #include "World/GameLayer.h"
 
@@ -57,6 +59,8 @@ public:
     // Builds the world and the display; the run scene calls it once, after StageMgr::startStage and
     // StageMgr::setPowerMgr.
     virtual void Create(JSceneLayer* sceneLayer);
+    // The atlas "image/atlas/character/char_NN" (.plist and .pvr.ccz) of `character` (0 to 2).
+    static std::string characterAtlas(int character);
 
     // One frame of the run; `dtSeconds` is the run scene's smoothed frame time.
     void tick(float dtSeconds);

@@ -186,13 +186,25 @@ bool GameScene::init() {
 
 // --- loading -----------------------------------------------------------------------------------
 
-void GameScene::loadRunAtlases() {
-    addAtlas(this, kRunAtlases[0]);
+std::vector<std::string> GameScene::runAtlases() {
     const int chapter = stage()->curChapter;
-    addAtlas(this, chapterAtlas(chapter, "wall"));
-    addAtlas(this, chapterAtlas(chapter, "monsters"));
-    addAtlas(this, kRunAtlases[1]);
-    addAtlas(this, petAtlas(stage()->petNum));
+    return {kRunAtlases[0], chapterAtlas(chapter, "wall"), chapterAtlas(chapter, "monsters"), kRunAtlases[1],
+            petAtlas(stage()->petNum)};
+}
+
+void GameScene::loadRunAtlases() {
+    for (const std::string& base : runAtlases())
+        addAtlas(this, base);
+}
+
+std::vector<std::string> GameScene::plannedAtlases() const {
+    std::vector<std::string> bases;
+    addCommonAtlases(true, bases);
+    for (std::string& base : runAtlases())
+        bases.push_back(std::move(base));
+    // GameMgr registers the hero's atlas (and a replacement's, decided only while loading).
+    bases.push_back(GameMgr::characterAtlas(stage()->charNum));
+    return bases;
 }
 
 void GameScene::loadResource() {

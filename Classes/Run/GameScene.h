@@ -63,6 +63,8 @@ public:
     bool init() override;
 
     void loadResource() override;
+    // The shared atlases, the run's own, the pet's and the chosen character's.
+    std::vector<std::string> plannedAtlases() const override;
     void hideLoadingLayer() override;
     void keyBackClicked() override;
     void functionReserved1() override;
@@ -141,6 +143,8 @@ protected:
 
 private:
     void loadRunAtlases();
+    // The run's own atlases and the pet's, in the order they are registered.
+    static std::vector<std::string> runAtlases();
     void buildCountdown();
     void buildPauseMenu();
     void buildPopups();

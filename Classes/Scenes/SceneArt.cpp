@@ -11,7 +11,7 @@
 #include <cstdio>
 
 engine::Node* SceneArt::addAtlas(engine::Node* parent, const std::string& base) {
-    JSpriteBatchNode* batch = JSpriteBatchNode::batchNodeWithFile(base + ".pvr.ccz", base + ".plist");
+    JSpriteBatchNode* batch = JSpriteBatchNode::batchNodeWithFile(atlasTexture(base), base + ".plist");
     if (batch && parent)
         parent->addChild(batch);
     return batch;

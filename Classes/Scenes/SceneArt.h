@@ -23,6 +23,8 @@ public:
     // Registers "<base>.plist" with the texture "<base>.pvr.ccz" for as long as `parent` holds the
     // returned node (none when the texture is missing, which the loader logs).
     static engine::Node* addAtlas(engine::Node* parent, const std::string& base);
+    // The texture file of atlas `base`, as the texture cache knows it.
+    static std::string atlasTexture(const std::string& base) { return base + ".pvr.ccz"; }
     // "<base>.plist" leaves the frame cache.
     static void removeAtlasFrames(const std::string& base);
 

@@ -18,6 +18,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 
 #include <algorithm>
 
@@ -46,6 +47,12 @@ bool SceneLayer::init() {
     if (!JSceneLayer::init())
         return false;
     if (GameCommon::getInstance()->loadWithLoadingLayer) {
+        // The loading step purges every texture nobody holds, and by then the previous scene has
+        // let go of its atlases: hold on to those this scene is about to register again.
+        engine::TextureCache& textures = engine::TextureCache::getInstance();
+        for (const std::string& base : plannedAtlases())
+            if (engine::Texture2D* texture = textures.getTextureForKey(SceneArt::atlasTexture(base)))
+                keptTextures.emplace_back(texture);
         setLoadingStep(0);
         initWithStep();
     } else {
@@ -68,16 +75,36 @@ void SceneLayer::loadResource() {
     if (type != SceneType::Main && type != SceneType::Game)
         GameSoundMgr::getInstance()->playGameSound(kSceneOpenSound);
 
-    const int language = common->languageCode;
-    addSceneAtlas(kTotalCommon);
-    addSceneAtlas(SceneArt::name(kTotalFont, language));
-    if (type == SceneType::Game) {
-        addSceneAtlas(SceneArt::name(kGameFont, language));
-    } else {
-        addSceneAtlas(SceneArt::name(kSceneFont, language));
-        addSceneAtlas(kSceneCommon);
-    }
+    std::vector<std::string> shared;
+    addCommonAtlases(type == SceneType::Game, shared);
+    for (const std::string& base : shared)
+        addSceneAtlas(base);
     JSceneLayer::loadResource();
+}
+
+void SceneLayer::addCommonAtlases(bool runScene, std::vector<std::string>& bases) {
+    const int language = GameCommon::getInstance()->languageCode;
+    bases.push_back(kTotalCommon);
+    bases.push_back(SceneArt::name(kTotalFont, language));
+    if (runScene) {
+        bases.push_back(SceneArt::name(kGameFont, language));
+    } else {
+        bases.push_back(SceneArt::name(kSceneFont, language));
+        bases.push_back(kSceneCommon);
+    }
+}
+
+std::vector<std::string> SceneLayer::plannedAtlases() const {
+    std::vector<std::string> bases;
+    addCommonAtlases(false, bases);
+    return bases;
+}
+
+void SceneLayer::initWithStep() {
+    const bool loadsNow = getLoadingStep() == 1;
+    JSceneLayer::initWithStep();
+    if (loadsNow)
+        keptTextures.clear();
 }
 
 void SceneLayer::onExit() {

@@ -9,6 +9,9 @@
 #include "JLib/JSceneLayer.h"
 #include "Scenes/PopupDelegate.h"
 
+#include "engine/Ref.h"
+#include "engine/Texture2D.h"
+
 #include <string>
 #include <vector>
 
@@ -38,7 +41,15 @@ public:
     std::string getLoadingImgPath() override { return "image/background/loading.png"; }
     // The shared atlases; each scene's loadResource builds its content and calls this first.
     void loadResource() override;
+    // After the loading step it lets go of the textures it kept for itself (see plannedAtlases).
+    void initWithStep() override;
     void onExit() override;
+
+    // The atlases ("<base>" of "<base>.plist" / "<base>.pvr.ccz") this scene's loadResource will
+    // register, as far as they are known before it runs: the shared ones here, a scene adds its
+    // own. A scene that loads behind the loading layer keeps those the previous scene left in the
+    // texture cache through the cache purge of its loading step, so they are not read again.
+    virtual std::vector<std::string> plannedAtlases() const;
 
     // --- popup answers: nothing here, the scenes decide ---
     void popupYes(int id) override {}
@@ -109,6 +120,8 @@ protected:
 
     // The trip to the achievement scene or a shop, unless that scene is already on screen.
     void gotoSideTrip(int targetType);
+    // The atlases every scene shares, in the order they are registered.
+    static void addCommonAtlases(bool runScene, std::vector<std::string>& bases);
 
     JNumberReel* coinReel = nullptr;  // child of the point bar
     JNumberReel* starReel = nullptr;  // child of the point bar
@@ -128,6 +141,10 @@ protected:
     std::vector<std::string> sceneAtlases;
 
 private:
+    // Textures of planned atlases already in memory when the scene was created, held until its
+    // loading step has registered them again.
+    std::vector<engine::RefPtr<engine::Texture2D>> keptTextures;
+
     void dropOptionBoxes();
     void foldOptionBoxes();
     void optionBoxesFolded();

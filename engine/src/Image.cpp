@@ -230,47 +230,199 @@ bool isPvr3(const uint8_t* d, size_t n) {
     return n >= kPvrHeaderBytes && readLE32(d) == kPvr3Magic;
 }
 
-bool decodeLegacyPvr(const uint8_t* d, size_t n, Image& out, std::string& error,
-                     const ImageDecodeOptions& opt) {
-    const uint32_t headerLength = readLE32(d);
-    const uint32_t height = readLE32(d + 4);
-    const uint32_t width = readLE32(d + 8);
-    const uint32_t flags = readLE32(d + 16);
-    if (headerLength != kPvrHeaderBytes)
-        return fail(error, out, "PVR header length " + std::to_string(headerLength) + " is not 52");
+// What a PVR header says about the pixels that follow it.
+struct PvrPixels {
     PixelLayout layout;
-    if (!legacyLayout(flags & 0xff, layout))
-        return fail(
-            error, out, "unsupported PVR pixel format 0x" + [&] {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "%02x", flags & 0xff);
-                return std::string(buf);
-            }());
-    return decodePixels(d + kPvrHeaderBytes, n - kPvrHeaderBytes, layout, width, height,
-                        opt.pvrHavePremultipliedAlpha, out, error);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    size_t offset = 0; // where the pixels start, header and metadata included
+    bool premultiplied = false;
+};
+
+// Reads the 52-byte header of a PVR file of `n` bytes (only the header itself is looked at, so a
+// file still being inflated can be checked before its pixels arrive).
+bool readLegacyPvrHeader(const uint8_t* d, size_t n, PvrPixels& px, std::string& error,
+                         const ImageDecodeOptions& opt) {
+    (void)n;
+    const uint32_t headerLength = readLE32(d);
+    px.height = readLE32(d + 4);
+    px.width = readLE32(d + 8);
+    const uint32_t flags = readLE32(d + 16);
+    if (headerLength != kPvrHeaderBytes) {
+        error = "PVR header length " + std::to_string(headerLength) + " is not 52";
+        return false;
+    }
+    if (!legacyLayout(flags & 0xff, px.layout)) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02x", flags & 0xff);
+        error = "unsupported PVR pixel format 0x" + std::string(buf);
+        return false;
+    }
+    px.offset = kPvrHeaderBytes;
+    px.premultiplied = opt.pvrHavePremultipliedAlpha;
+    return true;
 }
 
-bool decodePvr3(const uint8_t* d, size_t n, Image& out, std::string& error, const ImageDecodeOptions& opt) {
+bool readPvr3Header(const uint8_t* d, size_t n, PvrPixels& px, std::string& error,
+                    const ImageDecodeOptions& opt) {
     const uint32_t flags = readLE32(d + 4);
     const uint64_t format = uint64_t(readLE32(d + 8)) | (uint64_t(readLE32(d + 12)) << 32);
     const uint32_t channelType = readLE32(d + 20);
-    const uint32_t height = readLE32(d + 24);
-    const uint32_t width = readLE32(d + 28);
+    px.height = readLE32(d + 24);
+    px.width = readLE32(d + 28);
     const uint32_t depth = readLE32(d + 32);
     const uint32_t metaDataBytes = readLE32(d + 48);
-    PixelLayout layout;
-    if (!v3Layout(format, layout))
-        return fail(error, out, "unsupported PVR v3 pixel format (compressed or unknown layout)");
+    if (!v3Layout(format, px.layout)) {
+        error = "unsupported PVR v3 pixel format (compressed or unknown layout)";
+        return false;
+    }
     // Channel types 0 and 1 are normalised unsigned bytes; 6..9 are wider types we do not read.
-    if (channelType > 5)
-        return fail(error, out, "unsupported PVR v3 channel type " + std::to_string(channelType));
-    if (depth > 1)
-        return fail(error, out, "3D PVR textures are not supported");
-    if (metaDataBytes > n - kPvrHeaderBytes)
-        return fail(error, out, "PVR metadata runs past the end of the file");
-    const size_t offset = kPvrHeaderBytes + metaDataBytes;
-    const bool premultiplied = (flags & kPvr3FlagPremultiplied) != 0 || opt.pvrHavePremultipliedAlpha;
-    return decodePixels(d + offset, n - offset, layout, width, height, premultiplied, out, error);
+    if (channelType > 5) {
+        error = "unsupported PVR v3 channel type " + std::to_string(channelType);
+        return false;
+    }
+    if (depth > 1) {
+        error = "3D PVR textures are not supported";
+        return false;
+    }
+    if (metaDataBytes > n - kPvrHeaderBytes) {
+        error = "PVR metadata runs past the end of the file";
+        return false;
+    }
+    px.offset = kPvrHeaderBytes + metaDataBytes;
+    px.premultiplied = (flags & kPvr3FlagPremultiplied) != 0 || opt.pvrHavePremultipliedAlpha;
+    return true;
+}
+
+bool readPvrHeader(const uint8_t* d, size_t n, PvrPixels& px, std::string& error,
+                   const ImageDecodeOptions& opt) {
+    if (isPvr3(d, n))
+        return readPvr3Header(d, n, px, error, opt);
+    if (isLegacyPvr(d, n))
+        return readLegacyPvrHeader(d, n, px, error, opt);
+    error = n < kPvrHeaderBytes ? "PVR file too short for its header" : "not a PVR file";
+    return false;
+}
+
+bool isPlainRgba8(const PixelLayout& layout) {
+    return layout.count == 4 && std::memcmp(layout.channels, "rgba", 4) == 0 && layout.bits[0] == 8 &&
+           layout.bits[1] == 8 && layout.bits[2] == 8 && layout.bits[3] == 8;
+}
+
+// The CCZ container's 16-byte header: what the body is and how long it is once inflated.
+struct CczHeader {
+    uint16_t compression = 0; // 0 zlib, 3 stored
+    uint32_t bodyBytes = 0;
+    const uint8_t* src = nullptr;
+    size_t srcBytes = 0;
+};
+
+bool readCczHeader(const uint8_t* data, size_t size, CczHeader& ccz, std::string& error) {
+    constexpr size_t kHeaderBytes = 16;
+    if (!data || size < kHeaderBytes ||
+        (std::memcmp(data, "CCZ!", 4) != 0 && std::memcmp(data, "CCZp", 4) != 0)) {
+        error = "not a CCZ file";
+        return false;
+    }
+    if (std::memcmp(data, "CCZp", 4) == 0) {
+        error = "encrypted CCZ files are not supported";
+        return false;
+    }
+    ccz.compression = readBE16(data + 4);
+    const uint16_t version = readBE16(data + 6);
+    ccz.bodyBytes = readBE32(data + 12);
+    if (version > 2) {
+        error = "unsupported CCZ version " + std::to_string(version);
+        return false;
+    }
+    ccz.src = data + kHeaderBytes;
+    ccz.srcBytes = size - kHeaderBytes;
+    const uint64_t maxBody = uint64_t(kMaxImagePixels) * 4 + 4096;
+    if (ccz.bodyBytes == 0 || ccz.bodyBytes > maxBody) {
+        error = "CCZ uncompressed length " + std::to_string(ccz.bodyBytes) + " is out of range";
+        return false;
+    }
+    if (ccz.compression == 3) {
+        if (ccz.srcBytes < ccz.bodyBytes) {
+            error = "CCZ stored body is truncated";
+            return false;
+        }
+        return true;
+    }
+    if (ccz.compression != 0) {
+        error = "unsupported CCZ compression type " + std::to_string(ccz.compression);
+        return false;
+    }
+    if (uint64_t(ccz.bodyBytes) > uint64_t(ccz.srcBytes) * kMaxDeflateRatio + kDeflateSlackBytes) {
+        error = "CCZ uncompressed length " + std::to_string(ccz.bodyBytes) + " cannot come from " +
+                std::to_string(ccz.srcBytes) + " compressed bytes";
+        return false;
+    }
+    return true;
+}
+
+// Inflates until `out` is full; false when the stream ends early or is damaged.
+bool inflateInto(z_stream& zs, uint8_t* out, size_t bytes, int flush) {
+    zs.next_out = out;
+    zs.avail_out = uInt(bytes);
+    while (zs.avail_out > 0) {
+        const uInt before = zs.avail_out;
+        const int rc = inflate(&zs, flush);
+        if (rc == Z_STREAM_END)
+            return zs.avail_out == 0;
+        if (rc != Z_OK || zs.avail_out == before)
+            return false;
+    }
+    return true;
+}
+
+// The packers' usual texture (zlib-wrapped PVR with RGBA8888 pixels) inflated straight into the
+// picture: no whole-body buffer, no second copy. A run loads a dozen such atlases of up to 8 MiB,
+// and the body buffer and copy were a third of their loading time. Anything else, damaged files
+// included, answers false and goes the general way, which also says what is wrong.
+bool decodeCczDirect(const uint8_t* data, size_t size, Image& out, const ImageDecodeOptions& opt) {
+    CczHeader ccz;
+    std::string ignored;
+    if (!readCczHeader(data, size, ccz, ignored) || ccz.compression != 0 || ccz.bodyBytes < kPvrHeaderBytes)
+        return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    zs.next_in = const_cast<Bytef*>(ccz.src);
+    zs.avail_in = uInt(ccz.srcBytes);
+    uint8_t head[kPvrHeaderBytes];
+    PvrPixels px;
+    bool ok = inflateInto(zs, head, sizeof head, Z_NO_FLUSH) &&
+              readPvrHeader(head, ccz.bodyBytes, px, ignored, opt) && isPlainRgba8(px.layout) &&
+              dimensionsOk(px.width, px.height, ignored) &&
+              uint64_t(px.offset) + uint64_t(px.width) * px.height * 4 == ccz.bodyBytes;
+    if (ok && px.offset > kPvrHeaderBytes) {
+        std::vector<uint8_t> metadata(px.offset - kPvrHeaderBytes);
+        ok = inflateInto(zs, metadata.data(), metadata.size(), Z_NO_FLUSH);
+    }
+    if (ok) {
+        out.widthPixels = int(px.width);
+        out.heightPixels = int(px.height);
+        out.premultipliedAlpha = px.premultiplied;
+        out.rgba.resize(size_t(px.width) * px.height * 4);
+        // The stream must end exactly with the last pixel.
+        ok = inflateInto(zs, out.rgba.data(), out.rgba.size(), Z_FINISH) &&
+             inflate(&zs, Z_FINISH) == Z_STREAM_END;
+    }
+    inflateEnd(&zs);
+    if (!ok)
+        out = Image();
+    return ok;
+}
+
+bool decodePvrFile(const uint8_t* d, size_t n, Image& out, std::string& error,
+                   const ImageDecodeOptions& opt) {
+    PvrPixels px;
+    if (!readPvrHeader(d, n, px, error, opt))
+        return fail(error, out, error);
+    return decodePixels(d + px.offset, n - px.offset, px.layout, px.width, px.height, px.premultiplied, out,
+                        error);
 }
 
 // ---- PNG ---------------------------------------------------------------------------------------
@@ -317,6 +469,10 @@ bool ImageDecoder::decode(const uint8_t* data, size_t size, Image& out, std::str
     case ImageFormat::Pvr:
         return decodePvr(data, size, out, error, options);
     case ImageFormat::Ccz: {
+        if (decodeCczDirect(data, size, out, options)) {
+            error.clear();
+            return true;
+        }
         std::vector<uint8_t> body;
         if (!inflateCcz(data, size, body, error)) {
             out = Image();
@@ -336,56 +492,21 @@ bool ImageDecoder::decodePvr(const uint8_t* data, size_t size, Image& out, std::
                              const ImageDecodeOptions& options) {
     if (!data)
         return fail(error, out, "PVR file too short for its header");
-    if (isPvr3(data, size))
-        return decodePvr3(data, size, out, error, options);
-    if (isLegacyPvr(data, size))
-        return decodeLegacyPvr(data, size, out, error, options);
-    return fail(error, out, size < kPvrHeaderBytes ? "PVR file too short for its header" : "not a PVR file");
+    return decodePvrFile(data, size, out, error, options);
 }
 
 bool ImageDecoder::inflateCcz(const uint8_t* data, size_t size, std::vector<uint8_t>& body,
                               std::string& error) {
     body.clear();
-    constexpr size_t kHeaderBytes = 16;
-    if (!data || size < kHeaderBytes ||
-        (std::memcmp(data, "CCZ!", 4) != 0 && std::memcmp(data, "CCZp", 4) != 0)) {
-        error = "not a CCZ file";
+    CczHeader ccz;
+    if (!readCczHeader(data, size, ccz, error))
         return false;
-    }
-    if (std::memcmp(data, "CCZp", 4) == 0) {
-        error = "encrypted CCZ files are not supported";
-        return false;
-    }
-    const uint16_t compression = readBE16(data + 4);
-    const uint16_t version = readBE16(data + 6);
-    const uint32_t length = readBE32(data + 12);
-    if (version > 2) {
-        error = "unsupported CCZ version " + std::to_string(version);
-        return false;
-    }
-    const uint8_t* src = data + kHeaderBytes;
-    const size_t srcBytes = size - kHeaderBytes;
-    const uint64_t maxBody = uint64_t(kMaxImagePixels) * 4 + 4096;
-    if (length == 0 || length > maxBody) {
-        error = "CCZ uncompressed length " + std::to_string(length) + " is out of range";
-        return false;
-    }
-    if (compression == 3) { // stored
-        if (srcBytes < length) {
-            error = "CCZ stored body is truncated";
-            return false;
-        }
+    const uint32_t length = ccz.bodyBytes;
+    const uint8_t* src = ccz.src;
+    const size_t srcBytes = ccz.srcBytes;
+    if (ccz.compression == 3) { // stored
         body.assign(src, src + length);
         return true;
-    }
-    if (compression != 0) {
-        error = "unsupported CCZ compression type " + std::to_string(compression);
-        return false;
-    }
-    if (uint64_t(length) > uint64_t(srcBytes) * kMaxDeflateRatio + kDeflateSlackBytes) {
-        error = "CCZ uncompressed length " + std::to_string(length) + " cannot come from " +
-                std::to_string(srcBytes) + " compressed bytes";
-        return false;
     }
     body.resize(length);
     z_stream zs;

@@ -115,6 +115,58 @@ TEST(ImageDecoder, V3MetadataIsSkipped) {
     EXPECT_EQ(img.rgba, pixels);
 }
 
+// Zlib-wrapped RGBA8888 textures are inflated straight into the picture; every other body goes
+// through a whole-body buffer. Both ways must give the same pixels and flags, and a damaged file
+// must still fail with the reason the general way gives.
+TEST(ImageDecoder, CczTexturesDecodeAlikeStraightOrThroughTheBodyBuffer) {
+    const auto rgba = pvrtest::v3Format("rgba", {8, 8, 8, 8});
+    std::vector<uint8_t> pixels(300 * 200 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i % 4 == 3 ? 255 : (i * 7) % 251); // an irregular, poorly packed picture
+    std::vector<uint8_t> withTail = pvrtest::pvr3(300, 200, rgba, pixels);
+    withTail.insert(withTail.end(), {9, 9, 9, 9});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> body;
+        bool premultipliedSetting;
+    } cases[] = {
+        {"v3", pvrtest::pvr3(300, 200, rgba, pixels), false},
+        {"v3 premultiplied, with metadata", pvrtest::pvr3(300, 200, rgba, pixels, true, 23), false},
+        {"legacy, premultiplied by the launch setting", pvrtest::legacyPvr(300, 200, 0x12, pixels), true},
+        {"bytes after the pixels", withTail, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> file = pvrtest::ccz(c.body);
+        Image img;
+        std::string err;
+        ASSERT_TRUE(decode(file, img, err, c.premultipliedSetting)) << err;
+        std::vector<uint8_t> body;
+        ASSERT_TRUE(ImageDecoder::inflateCcz(file.data(), file.size(), body, err)) << err;
+        Image viaBody;
+        ImageDecodeOptions opt;
+        opt.pvrHavePremultipliedAlpha = c.premultipliedSetting;
+        ASSERT_TRUE(ImageDecoder::decodePvr(body.data(), body.size(), viaBody, err, opt)) << err;
+        EXPECT_EQ(img.widthPixels, 300);
+        EXPECT_EQ(img.heightPixels, 200);
+        EXPECT_EQ(img.premultipliedAlpha, viaBody.premultipliedAlpha);
+        EXPECT_TRUE(img.rgba == viaBody.rgba);
+        EXPECT_TRUE(img.rgba == pixels);
+
+        // Damage in the middle of the pixels, and a stream cut short inside them.
+        std::vector<uint8_t> damaged = file;
+        for (size_t i = file.size() / 2; i < file.size() / 2 + 16; ++i)
+            damaged[i] ^= 0x5a;
+        std::vector<uint8_t> cut(file.begin(), file.begin() + long(file.size() * 2 / 3));
+        for (const auto& broken : {damaged, cut}) {
+            Image bad = Image::solid(1, 1, 1, 1, 1, 1);
+            EXPECT_FALSE(decode(broken, bad, err, c.premultipliedSetting));
+            EXPECT_TRUE(bad.empty());
+            EXPECT_NE(err.find("CCZ body"), std::string::npos) << err;
+        }
+    }
+}
+
 TEST(ImageDecoder, PngRoundTripKeepsStraightAlpha) {
     Image src = Image::solid(3, 2, 10, 20, 30, 40);
     src.rgba[4 * 4 + 0] = 200; // one different pixel (row 1, column 1)

@@ -6,10 +6,12 @@
 #include "JLib/JToggleButton.h"
 #include "Scenes/PopupMgr.h"
 
+#include "Run/GameScene.h"
 #include "SceneStage.h"
 
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace {
 
@@ -271,6 +273,40 @@ TEST_F(SceneLayerTest, LeavingKeepsTheFramesTheNextSceneUses) {
     finishChange();
     EXPECT_NE(frames.getSpriteFrameByName("guide_char.png"), nullptr);
     EXPECT_NE(frames.getSpriteFrameByName("btn_back.png"), nullptr);
+}
+
+// The run is entered from the power-up scene behind the loading layer, whose loading step purges
+// every texture nobody holds; by then the power-up scene is gone. The atlases both scenes use must
+// come through in memory instead of being read again, and the power-up scene's own must not.
+TEST_F(SceneLayerTest, TheRunKeepsTheAtlasesThePowerUpSceneLeftInMemory) {
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    enter(SceneType::Power);
+    const char* const shared[] = {"image/atlas/total_common/total_common.pvr.ccz",
+                                  "image/atlas/total_common/imgFont_0.pvr.ccz",
+                                  "image/atlas/power_game_common/power_game_common.pvr.ccz",
+                                  "image/atlas/character/char_01.pvr.ccz", "image/atlas/pet/pet_01.pvr.ccz"};
+    for (const char* file : shared) {
+        engine::Texture2D* texture = textures.getTextureForKey(file);
+        ASSERT_NE(texture, nullptr) << file;
+        texture->setAliasTexParameters(); // a mark a texture read again from its file would not carry
+    }
+    const char* const powerOnly = "image/atlas/powerup_scene/powerup_scene.pvr.ccz";
+    ASSERT_NE(textures.getTextureForKey(powerOnly), nullptr);
+
+    SceneFactory::replaceScene(SceneType::Game);
+    GameScene* run = nullptr;
+    for (int frame = 0; frame < 60 * 3 && !(run && run->getGameMgr()); ++frame) {
+        step();
+        run = dynamic_cast<GameScene*>(common()->curSceneLayer);
+    }
+    ASSERT_TRUE(run && run->getGameMgr()) << "the run scene did not load";
+    for (const char* file : shared) {
+        engine::Texture2D* texture = textures.getTextureForKey(file);
+        ASSERT_NE(texture, nullptr) << file;
+        EXPECT_FALSE(texture->isAntiAliased()) << file << " was read again";
+    }
+    EXPECT_EQ(textures.getTextureForKey(powerOnly), nullptr) << "the power-up scene's own atlas stayed";
+    EXPECT_NE(textures.getTextureForKey("image/atlas/game_common/game_common_atlas4_01.pvr.ccz"), nullptr);
 }
 
 } // namespace
