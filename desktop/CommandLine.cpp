@@ -5,6 +5,7 @@
 #include "DemoScene.h"
 
 #include "RunOptions.h"
+#include "SessionPlayer.h"
 
 #include "engine/Language.h"
 
@@ -86,6 +87,10 @@ std::string usageText() {
            "  --record FILE      write every input the game gets to FILE as a script (steps at 1/60 s)\n"
            "  --flush-ledger FILE append a line per save flush (record hash, open batch) to FILE\n"
            "  --autoplay-session a seeded player goes through the menus, shops and runs by itself\n"
+           "  --session-goal bingo|purchase|store|result|offer  the player heads for that write\n"
+           "                     (implies --autoplay-session)\n"
+           "  --stall-writes MS  hold the game MS wall milliseconds at each kill point of a save write\n"
+           "                     (for the kill test; 1..1000)\n"
            "  --renderer gl|null simulate without drawing with null (headless, no screenshots)\n"
            "  keys in a run: Space or Up jump, Down or Shift slide, P pause, Escape back\n";
 }
@@ -180,6 +185,27 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
         } else if (arg == "--autoplay-session") {
             out.autoplaySession = true;
             out.autoplay = true;
+        } else if (arg == "--session-goal") {
+            SessionPlayer::Goal goal;
+            if (!value(out.sessionGoal))
+                return false;
+            if (!SessionPlayer::parseGoal(out.sessionGoal, goal) || goal == SessionPlayer::Goal::None) {
+                error = "--session-goal wants bingo, purchase, store, result or offer, got '" +
+                        out.sessionGoal + "'";
+                return false;
+            }
+            out.autoplaySession = true;
+            out.autoplay = true;
+        } else if (arg == "--stall-writes") {
+            if (!value(v))
+                return false;
+            char* end = nullptr;
+            const long ms = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || ms < 1 || ms > 1000) {
+                error = "--stall-writes wants milliseconds 1..1000, got '" + v + "'";
+                return false;
+            }
+            out.stallWritesMilliseconds = static_cast<int>(ms);
         } else if (arg == "--renderer") {
             if (!value(v))
                 return false;

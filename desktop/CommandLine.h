@@ -31,7 +31,9 @@ struct DesktopOptions {
     bool nullRenderer = false; // --renderer null: simulate without drawing (no window, no screenshots)
     std::string recordPath;    // --record FILE: every input passed to the game, as a script
     std::string flushLedger;   // --flush-ledger FILE: one line per save flush (the kill test reads it)
-    bool autoplaySession = false; // --autoplay-session: a player goes through the menus and plays runs
+    bool autoplaySession = false;    // --autoplay-session: a player goes through the menus and plays runs
+    std::string sessionGoal;         // --session-goal NAME: the session player heads for that moment
+    int stallWritesMilliseconds = 0; // --stall-writes MS: hold each save write's kill points this long
 };
 
 // Parses argv. False with `error` set on an unknown option or a bad value.

@@ -14,6 +14,7 @@
 #include "App/AppDelegate.h"
 #include "App/GameCommon.h"
 #include "App/JNIFunctions.h"
+#include "Progress/InfoMgr.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -217,6 +218,11 @@ void DesktopHost::Impl::setUpEngine() {
             engine::log("desktop: --flush-ledger %s cannot be opened; flushes go unrecorded",
                         options.flushLedger.c_str());
     }
+    if (options.stallWritesMilliseconds > 0) {
+        flushLedger.holdAtKillPoints(options.stallWritesMilliseconds); // the kill test's aim
+        engine::SettingsStore::getInstance().setFileOps(&flushLedger);
+        InfoMgr::getInstance()->setBatchWatcher(&flushLedger);
+    }
     if (!options.saveDir.empty())
         engine::SettingsStore::getInstance().setLocation(options.saveDir, /*loadNow=*/false);
     if (options.language)
@@ -300,9 +306,12 @@ void DesktopHost::Impl::launch() {
         registerGameRunFields();
         registerRunSceneFields();
         runDriver = std::make_unique<RunDriver>(options.autoplay);
-        if (options.autoplaySession)
+        if (options.autoplaySession) {
+            SessionPlayer::Goal goal = SessionPlayer::Goal::None;
+            SessionPlayer::parseGoal(options.sessionGoal, goal); // checked by the parser
             sessionPlayer = std::make_unique<SessionPlayer>(
-                options.seed ? static_cast<unsigned long>(*options.seed) : 1ul);
+                options.seed ? static_cast<unsigned long>(*options.seed) : 1ul, goal, runDriver.get());
+        }
         AppDelegate::nativeInit(w, h);
         if (director.getRunningScene()) {
             StartRun choice;
@@ -758,8 +767,10 @@ void DesktopHost::Impl::tearDown() {
     renderer.reset();
     window.reset();
     engine::AudioEngine::getInstance().setBackend(nullptr);
-    if (!options.flushLedger.empty())
+    if (!options.flushLedger.empty() || options.stallWritesMilliseconds > 0)
         engine::SettingsStore::getInstance().setFileOps(nullptr);
+    if (options.stallWritesMilliseconds > 0)
+        InfoMgr::getInstance()->setBatchWatcher(nullptr);
 }
 
 } // namespace desktop

@@ -1,10 +1,10 @@
 #include "FlushLedger.h"
 
-#include "Progress/InfoMgr.h"
-
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace desktop {
@@ -28,6 +28,25 @@ uint64_t FlushLedger::fnv1a(const std::string& bytes) {
     return h;
 }
 
+void FlushLedger::window(const char* point) const {
+    if (windowHook)
+        windowHook(point);
+}
+
+void FlushLedger::holdAtKillPoints(int milliseconds) {
+    const auto hold = std::chrono::milliseconds(milliseconds);
+    setWindowHook([hold](const char* point) {
+        // The kill tool reads the line as it comes.
+        std::fprintf(stderr, "session: window %s\n", point);
+        std::fflush(stderr);
+        std::this_thread::sleep_for(hold);
+    });
+}
+
+void FlushLedger::changedInBatch() {
+    window("batch");
+}
+
 int FlushLedger::open(const char* path, int flags, mode_t mode) {
     const int fd = posix().open(path, flags, mode);
     if (fd >= 0 && (flags & O_WRONLY)) {
@@ -38,8 +57,15 @@ int FlushLedger::open(const char* path, int flags, mode_t mode) {
 }
 
 ssize_t FlushLedger::write(int fd, const void* data, size_t size) {
-    const ssize_t n = posix().write(fd, data, size);
     auto it = openPaths.find(fd);
+    // A kill here leaves a temporary file with half a record in it: the store writes the rest on
+    // the call that follows a short write, as it must for any write.
+    const bool halve = windowHook && it != openPaths.end() && size > 1 && fd != halvedFd;
+    const ssize_t n = posix().write(fd, data, halve ? size / 2 : size);
+    if (halve && n > 0) {
+        halvedFd = fd; // once per file
+        window("half-written");
+    }
     if (n > 0 && it != openPaths.end())
         written[it->second].append(static_cast<const char*>(data), static_cast<size_t>(n));
     return n;
@@ -47,6 +73,8 @@ ssize_t FlushLedger::write(int fd, const void* data, size_t size) {
 
 int FlushLedger::close(int fd) {
     openPaths.erase(fd);
+    if (fd == halvedFd)
+        halvedFd = -1;
     return posix().close(fd);
 }
 
@@ -62,7 +90,11 @@ int FlushLedger::rename(const char* from, const char* to) {
             ::fsync(ledgerFd);
         written.erase(it);
     }
-    return posix().rename(from, to);
+    window("before-rename");
+    const int result = posix().rename(from, to);
+    if (result == 0)
+        window("renamed");
+    return result;
 }
 
 } // namespace desktop

@@ -115,6 +115,11 @@ void RunDriver::beforeStep() {
     if (!pilot)
         return;
     GameScene* scene = currentRunScene();
+    if (!steering) {
+        if (scene != nullptr && scene->getPilot() == pilot.get())
+            scene->setPilot(nullptr);
+        return;
+    }
     // A run scene is known by whether it has our pilot, not by its address: the next run's scene is
     // often built where the last one was freed, and would otherwise run with nobody steering.
     if (scene == nullptr || scene->getPilot() == pilot.get())

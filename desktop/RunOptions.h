@@ -38,10 +38,14 @@ public:
     // has just appeared.
     void beforeStep();
     void key(RunKey key, bool down);
+    // Off: the run on screen goes on unsteered (a player who has had enough and lets the hero fall);
+    // on again, the run on screen is steered from there.
+    void setSteering(bool on) { steering = on; }
 
 private:
     struct Pilot;
     std::unique_ptr<Pilot> pilot;
+    bool steering = true;
 };
 
 // The run's state in the dump: phase, life, fever, meters, coins, the mission and the result.

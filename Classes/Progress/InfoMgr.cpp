@@ -89,11 +89,15 @@ bool InfoMgr::readBool(const std::string& key, bool defaultValue) {
 
 void InfoMgr::writeInt(const std::string& key, int value) {
     store().setIntegerForKey(key, value);
+    if (batchDepth > 0 && batchWatcher != nullptr)
+        batchWatcher->changedInBatch();
     flushUnlessBatched();
 }
 
 void InfoMgr::writeBool(const std::string& key, bool value) {
     store().setBoolForKey(key, value);
+    if (batchDepth > 0 && batchWatcher != nullptr)
+        batchWatcher->changedInBatch();
     flushUnlessBatched();
 }
 

@@ -23,6 +23,17 @@ public:
     // Whether a batch is open now (its writes are not flushed yet); the kill test's flush ledger
     // records it with every flush.
     bool isInBatch() const { return batchDepth > 0; }
+    // Told of every change made inside a batch, before the batch's end writes it: the desktop host's
+    // kill test holds the game there for a moment so its kills can land between a batch's changes.
+    // Nobody watches in play.
+    class BatchWatcher {
+    public:
+        virtual void changedInBatch() = 0;
+
+    protected:
+        ~BatchWatcher() = default;
+    };
+    void setBatchWatcher(BatchWatcher* watcher) { batchWatcher = watcher; }
 
     // --- currency (never below 0) ---
     int getTotalCoinCnt();
@@ -118,4 +129,5 @@ private:
     void flushUnlessBatched();
 
     int batchDepth = 0;
+    BatchWatcher* batchWatcher = nullptr; // not owned
 };

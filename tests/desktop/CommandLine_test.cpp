@@ -34,6 +34,21 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.demo);
 }
 
+// A goal makes a session player; the stall is for the kill test and is off unless asked for.
+TEST(CommandLine, ASessionGoalImpliesTheSessionPlayerAndTheStallIsOffByDefault) {
+    desktop::DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--session-goal", "bingo", "--stall-writes", "20"}, o, error)) << error;
+    EXPECT_EQ(o.sessionGoal, "bingo");
+    EXPECT_TRUE(o.autoplaySession);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.stallWritesMilliseconds, 20);
+    desktop::DesktopOptions plain;
+    ASSERT_TRUE(parse({"--autoplay-session"}, plain, error)) << error;
+    EXPECT_EQ(plain.stallWritesMilliseconds, 0);
+    EXPECT_TRUE(plain.sessionGoal.empty());
+}
+
 TEST(CommandLine, DefaultsAreTheAndroidSurfaceAndNoScript) {
     desktop::DesktopOptions o;
     std::string error;
@@ -47,9 +62,11 @@ TEST(CommandLine, DefaultsAreTheAndroidSurfaceAndNoScript) {
 
 TEST(CommandLine, RefusesBadValues) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--window", "800"},  {"--window", "0x100"}, {"--window", "99999x100"}, {"--seconds", "-1"},
-        {"--seconds", "abc"}, {"--seed", "1.5"},     {"--language", "klingon"}, {"--store", "maybe"},
-        {"--script"},         {"--frobnicate"},
+        {"--window", "800"},       {"--window", "0x100"},      {"--window", "99999x100"},
+        {"--seconds", "-1"},       {"--seconds", "abc"},       {"--seed", "1.5"},
+        {"--language", "klingon"}, {"--store", "maybe"},       {"--script"},
+        {"--frobnicate"},          {"--session-goal", "none"}, {"--session-goal", "lottery"},
+        {"--stall-writes", "0"},   {"--stall-writes", "5ms"},  {"--stall-writes", "100000"},
     };
     for (const auto& args : cases) {
         desktop::DesktopOptions o;

@@ -74,6 +74,28 @@ TEST_F(FlushLedgerTest, ABatchFlushesOnceAndAFlushInsideOneIsMarked) {
     EXPECT_EQ(got[2], "flush " + recordHash() + " batch=0");
 }
 
+// The points the kill test aims at come in the order a batched write passes them, and a write cut
+// in two at its middle (where a kill leaves half a temporary file) still puts the whole record in
+// place.
+TEST_F(FlushLedgerTest, TheWindowsOfABatchedWriteComeInOrderAndTheRecordStaysWhole) {
+    std::vector<std::string> points;
+    ledger.setWindowHook([&points](const char* point) { points.emplace_back(point); });
+    InfoMgr::getInstance()->setBatchWatcher(&ledger);
+    {
+        InfoMgr::Batch together;
+        InfoMgr::getInstance()->setTotalCoinCnt(75);
+        InfoMgr::getInstance()->setPetOpen(3);
+    }
+    InfoMgr::getInstance()->setBatchWatcher(nullptr);
+    const std::vector<std::string> expected = {"batch", "batch", "half-written", "before-rename", "renamed"};
+    EXPECT_EQ(points, expected);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0], "flush " + recordHash() + " batch=0");
+    relaunch();
+    EXPECT_EQ(InfoMgr::getInstance()->getTotalCoinCnt(), 75);
+    EXPECT_TRUE(InfoMgr::getInstance()->isPetOpen(3));
+}
+
 TEST(FlushLedger, HashIsFnv1a64) {
     EXPECT_EQ(desktop::FlushLedger::fnv1a(""), 14695981039346656037ull);
     EXPECT_EQ(desktop::FlushLedger::fnv1a("a"), 0xaf63dc4c8601ec8cull);

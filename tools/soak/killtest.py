@@ -12,6 +12,16 @@ and whether an InfoMgr::Batch was open); the record a kill leaves must be one of
 batched write (a run's results, a purchase, an upgrade, an achievement with its reward) is on disk
 wholly or not at all. The phase is the player's last "session: phase" line before the kill.
 
+With --aim the rare phases (a bingo ticket, a purchase, the star store, a run's result, a
+continuation offer) are aimed at: the player is given the phase as its goal (--session-goal), heads
+for it through the menus and says when its next move starts the phase's save write ("session: goal
+NAME armed"); the game is started with --stall-writes, so it announces and holds each kill point of
+a write (after each change inside an InfoMgr::Batch, half the temporary file written, before and
+after its rename: "session: window POINT"), and most kills land inside that hold. The others land
+at a random moment just after the armed move (inside a bingo ticket's spin, between its price and
+its prize). The summary counts the kills aimed at each phase, those that reached it, and the kill
+points they landed in.
+
     tools/soak/killtest.py --exe build/varnetide --assets build/assets --kills 1000
 """
 import argparse
@@ -36,19 +46,23 @@ total_star_cnt = int 400
 end
 """
 TARGETS = ["loading", "run", "result", "purchase", "bingo", "store", "menu", "background", "offer"]
+# The phases whose writes are over within a frame or two: with --aim the player heads for them.
+AIMED = {"bingo", "purchase", "store", "result", "offer"}
 AUDIT = re.compile(r"^session: audit (\S+) (ok|FAILED) .*best=([\d,]+)")
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory)Sanitizer|runtime error:")
 
 
 class Game:
-    def __init__(self, args, save_dir, seed, headband, seconds, start_run=None):
-        cmd = [args.exe, "--flush-ledger", save_dir + ".ledger", "--headless", "--renderer", "null", "--mute", "--autoplay-session", "--assets",
-               args.assets, "--save-dir", save_dir, "--seconds", str(seconds), "--seed", str(seed),
-               "--store", "accept"]
+    def __init__(self, args, save_dir, seed, headband, seconds, start_run=None, goal=None):
+        cmd = [args.exe, "--flush-ledger", save_dir + ".ledger", "--headless", "--renderer", "null", "--mute",
+               "--autoplay-session", "--assets", args.assets, "--save-dir", save_dir, "--seconds", str(seconds),
+               "--seed", str(seed), "--store", "accept"]
         if headband:
             cmd.append("--headband")
         if start_run:
             cmd += ["--start-run", start_run]
+        if goal:
+            cmd += ["--session-goal", goal, "--stall-writes", str(args.stall_ms)]
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
         self.lines = []  # (monotonic time, line)
         self.cond = threading.Condition()
@@ -65,32 +79,44 @@ class Game:
         with self.cond:
             self.cond.notify_all()
 
-    def wait_for_phase(self, target, timeout):
+    def wait_for(self, prefix, timeout, start=0):
+        """The index of the first line from `start` on that begins with `prefix`, or None."""
         deadline = time.monotonic() + timeout
-        seen = 0
+        seen = start
         with self.cond:
             while True:
-                for _, line in self.lines[seen:]:
-                    if line.startswith("session: phase " + target):
-                        return True
+                for i in range(seen, len(self.lines)):
+                    if self.lines[i][1].startswith(prefix):
+                        return i
                 seen = len(self.lines)
                 left = deadline - time.monotonic()
                 if left <= 0 or self.proc.poll() is not None:
-                    return False
+                    return None
                 self.cond.wait(left)
 
-    def kill(self):
+    def wait_for_phase(self, target, timeout):
+        return self.wait_for("session: phase " + target, timeout) is not None
+
+    def kill(self, hold_seconds=0.0):
+        """Kills the game; returns the phase it was in and the kill point of a write it was held
+        at (None when it was not inside a hold)."""
         at = time.monotonic()
         self.proc.send_signal(signal.SIGKILL)
         self.proc.wait()
         self.reader.join()
-        phase = "before the first phase"
+        phase, point = "before the first phase", None
         for t, line in self.lines:
             if t > at:
                 break
             if line.startswith("session: phase "):
-                phase = line[len("session: phase "):]
-        return phase
+                phase, point = line[len("session: phase "):], None
+            elif line.startswith("session: window "):
+                point = line[len("session: window "):] if at - t < hold_seconds else None
+            elif line.startswith("session: goal "):
+                continue
+            elif line.startswith("session: "):
+                point = None
+        return phase, point
 
     def finish(self):
         status = self.proc.wait()
@@ -115,6 +141,10 @@ def main():
     p.add_argument("--phase-timeout", type=float, default=4.0,
                    help="wall seconds to wait for the chosen phase before killing anyway")
     p.add_argument("--fresh-save", action="store_true", help="start from an empty record")
+    p.add_argument("--aim", action="store_true",
+                   help="head for the rare phases (" + ", ".join(sorted(AIMED)) + ") and kill inside their writes")
+    p.add_argument("--stall-ms", type=int, default=20,
+                   help="with --aim: how long the game holds at each kill point of a write")
     args = p.parse_args()
     rng = random.Random(args.seed)
     save_dir = args.save_dir or tempfile.mkdtemp(prefix="varnetide-kill-")
@@ -126,7 +156,7 @@ def main():
 
     initial = fnv1a(open(record, "rb").read()) if os.path.exists(record) else None
     ledger_path = save_dir + ".ledger"
-    aimed = collections.Counter()
+    aimed, points = collections.Counter(), collections.Counter()
     problems, per_phase, best_floor, launches = [], collections.Counter(), None, 0
 
     def check_lines(game, where):
@@ -175,21 +205,50 @@ def main():
         # Half the starts go straight into a run (as --start-run does), so runs, results and offers
         # come within the phase timeout; the others start on the title.
         into_run = target in ("run", "result", "offer") or (target == "loading" and k % 4 < 2)
-        game = Game(args, save_dir, args.seed * 100003 + k, headband=k % 2 == 1, seconds=1e6,
-                    start_run=f"{rng.randrange(6)},{rng.randrange(3)},{rng.randrange(6)}" if into_run else None)
-        reached = game.wait_for_phase(target, args.phase_timeout)
-        # Somewhere inside the phase: a purchase's write takes microseconds, a run seconds.
-        time.sleep(rng.uniform(0.0, 0.004 if target in ("purchase", "store", "bingo") else 0.05))
+        aiming = args.aim and target in AIMED
+        if aiming and target in ("result", "offer"):
+            into_run = k % 2 == 0  # the other half go through the menus, buying the offer's item on the way
+        # The headband build's title lets nobody through on the desktop: aimed menu goals need the other.
+        headband = k % 2 == 1 and not (aiming and not into_run)
+        game = Game(args, save_dir, args.seed * 100003 + k, headband=headband, seconds=1e6,
+                    start_run=f"{rng.randrange(6)},{rng.randrange(3)},{rng.randrange(6)}" if into_run else None,
+                    goal=target if aiming else None)
+        hold = 0.0
+        if aiming:
+            armed = game.wait_for(f"session: goal {target} armed", args.phase_timeout)
+            reached = armed is not None
+            if reached and rng.random() < 0.75:
+                # Inside the hold at one of the first kill points of the write the armed move
+                # starts: the first change of a batch, a later one, the file half written, the rename.
+                window = armed
+                for _ in range(rng.randrange(1, 5)):
+                    after = game.wait_for("session: window ", args.phase_timeout, window + 1)
+                    if after is None:
+                        break
+                    window = after
+                reached = window != armed
+                hold = args.stall_ms / 1000.0
+                time.sleep(rng.uniform(0.0, 0.8 * hold))
+            else:
+                # Anywhere just after the armed move: a ticket's spin, the frames around the write.
+                time.sleep(rng.uniform(0.0, 0.05))
+        else:
+            reached = game.wait_for_phase(target, args.phase_timeout)
+            # Somewhere inside the phase: a purchase's write takes microseconds, a run seconds.
+            time.sleep(rng.uniform(0.0, 0.004 if target in ("purchase", "store", "bingo") else 0.05))
         if game.proc.poll() is not None:
             problems.append(f"kill {k}: the game stopped by itself with status {game.proc.returncode}")
             check_lines(game, f"kill {k}")
             continue
-        phase = game.kill()
+        phase, point = game.kill(hold)
         per_phase[phase.split(" ")[0]] += 1
+        if point:
+            # Held at a kill point after the armed move: inside the write aimed at.
+            points[f"{target if aiming else phase.split(' ')[0]} at {point}"] += 1
         # A purchase or a bingo ticket is over within a frame or two; the phase line after it may
         # come before the kill, so the aimed-at phase is counted too.
         aimed[target + ("" if reached else " (not reached)")] += 1
-        check_lines(game, f"kill {k} (in {phase})")
+        check_lines(game, f"kill {k} (in {phase}{' at ' + point if point else ''})")
         if (k + 1) % 100 == 0:
             print(f"killtest: {k + 1} kills in {time.monotonic() - started:.0f} s, {len(problems)} problems",
                   flush=True)
@@ -202,7 +261,8 @@ def main():
         problems.append(f"final start: exit status {status}")
     print(f"killtest: {args.kills} kills in {time.monotonic() - started:.0f} s wall, {launches} launch checks, "
           f"{flushes[0]} distinct records flushed; "
-          f"kills per phase: {dict(sorted(per_phase.items()))}; aimed at: {dict(sorted(aimed.items()))}")
+          f"kills per phase: {dict(sorted(per_phase.items()))}; aimed at: {dict(sorted(aimed.items()))}; "
+          f"inside a write: {sum(points.values())} {dict(sorted(points.items()))}")
     for problem in problems[:50]:
         print("killtest: PROBLEM " + problem)
     print("killtest: " + ("FAILED" if problems else "passed"))
