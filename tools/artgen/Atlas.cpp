@@ -9,6 +9,7 @@ namespace artgen {
 namespace {
 
 constexpr int kGapPixels = 1; // transparent border around each stored frame
+constexpr int kPageHeightStep = 16;
 
 struct Item {
     const PackInput* in = nullptr;
@@ -148,31 +149,40 @@ bool packAtlas(const std::vector<PackInput>& inputs, int maxSidePixels, PackedAt
         widest = std::max(widest, it.storedW());
         tallest = std::max(tallest, it.storedH());
     }
-    int w = 16, h = 16;
-    while (w < widest) {
-        w *= 2;
-    }
-    while (h < tallest) {
-        h *= 2;
-    }
-    while (static_cast<long>(w) * h < area) {
-        (w <= h ? w : h) *= 2;
-    }
+    // The page is as small as the frames allow: a power-of-two width, and a height that is only
+    // rounded up to kPageHeightStep. A power-of-two height often left half the page empty, and the
+    // game inflates every byte of a page when it loads it. The narrowest width that gives the
+    // least area wins.
+    int w = 0, h = 0;
     std::vector<std::pair<int, int>> spots(items.size());
-    for (;;) {
-        if (w > maxSidePixels || h > maxSidePixels) {
-            error = "frames do not fit in " + std::to_string(maxSidePixels) + " pixels";
-            return false;
+    std::vector<std::pair<int, int>> trial(items.size());
+    for (int tryW = 16; tryW <= maxSidePixels; tryW *= 2) {
+        if (tryW < widest || static_cast<long>(tryW) * maxSidePixels < area) {
+            continue;
         }
-        Skyline sky(w, h);
+        Skyline sky(tryW, maxSidePixels);
+        int used = tallest;
         bool fits = true;
         for (size_t i = 0; i < items.size() && fits; ++i) {
-            fits = sky.place(items[i].storedW(), items[i].storedH(), spots[i].first, spots[i].second);
+            fits = sky.place(items[i].storedW(), items[i].storedH(), trial[i].first, trial[i].second);
+            used = std::max(used, trial[i].second + items[i].storedH());
         }
-        if (fits) {
-            break;
+        if (!fits) {
+            continue;
         }
-        (w <= h ? w : h) *= 2;
+        const int tryH = (used + kPageHeightStep - 1) / kPageHeightStep * kPageHeightStep;
+        if (tryH > maxSidePixels) {
+            continue;
+        }
+        if (w == 0 || static_cast<long>(tryW) * tryH < static_cast<long>(w) * h) {
+            w = tryW;
+            h = tryH;
+            spots = trial;
+        }
+    }
+    if (w == 0) {
+        error = "frames do not fit in " + std::to_string(maxSidePixels) + " pixels";
+        return false;
     }
 
     out.texture.width = w;
