@@ -43,6 +43,8 @@ constexpr float kPipSpacing = 10.f;
 // On a card (146 x 170): the gauge, and the buttons at its bottom.
 constexpr Vec2 kCardGaugePos(73.f, 82.f);
 constexpr Vec2 kCardButtonPos(73.f, 22.f);
+// The widest a card's name or info text may stand: the card's inner panel.
+constexpr float kCardTextWidth = 130.f;
 // In the level-up popup (300 x 200).
 constexpr Vec2 kPopupGaugePos(150.f, 92.f);
 constexpr float kUpgradePriceCentreX = 82.f;
@@ -60,6 +62,14 @@ void addGauge(Node* parent, Vec2 centre, JSprite* pips[PetScene::kPips]) {
     for (int k = 0; k < PetScene::kPips; ++k)
         pips[k] = MenuParts::addPicture(parent, "pet_gage_02.png", Vec2(firstX + kPipSpacing * k, centre.y),
                                         Vec2(0.5f, 0.5f), 2);
+}
+
+// Keeps a one-line text inside `widthPoints` by shrinking it when a language's text runs longer.
+void fitWidth(JLabelTTF* label, float widthPoints) {
+    if (!label)
+        return;
+    const float width = label->getContentSize().width;
+    label->setScale(width > widthPoints ? widthPoints / width : 1.f);
 }
 
 void showLevel(int level, JNumberReel* reel, JSprite* pips[PetScene::kPips]) {
@@ -205,6 +215,7 @@ void PetScene::buildCard(int pet, Layer* page) {
     addGauge(face, kCardGaugePos, card.pips);
     card.nameLabel = MenuParts::addLabel(face, strings->getGameStr(pet, TextGroup::PetPower), 9.f,
                                          kPowerNameBlue, Vec2(73.f, 64.f));
+    fitWidth(card.nameLabel, kCardTextWidth);
     card.infoLabel = MenuParts::addLabel(face, "", 9.f, Color3B::white(), Vec2(73.f, 50.f));
     card.levelUpButton = MenuParts::addButton(face, "bn_pet_lvup.png", kCardButtonPos, this,
                                               &PetScene::openUpgrade, 1.2f, kButtonTagBase + pet, 2);
@@ -254,8 +265,10 @@ void PetScene::refreshCard(int pet) {
         return;
     Card& card = cards[pet];
     showLevel(shownLevel(pet), card.levelReel, card.pips);
-    if (card.infoLabel)
+    if (card.infoLabel) {
         card.infoLabel->setString(powerInfoText(pet, false));
+        fitWidth(card.infoLabel, kCardTextWidth);
+    }
 }
 
 void PetScene::setSelectBox() {

@@ -380,22 +380,45 @@ void heroPortrait(DrawContext& d) {
     c.restore();
 }
 
+// Lays `over` onto `under` (both premultiplied, the same size) inside the point box (x, y, w, h).
+void compositeInside(Canvas& under, const Canvas& over, float x, float y, float w, float h) {
+    const float s = under.pixelsPerPoint();
+    const int x0 = std::max(0, static_cast<int>(std::ceil(x * s))),
+              x1 = std::min(under.widthPixels(), static_cast<int>((x + w) * s));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(y * s))),
+              y1 = std::min(under.heightPixels(), static_cast<int>((y + h) * s));
+    std::vector<float>& dst = under.pixels();
+    const std::vector<float>& src = over.pixels();
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+            const size_t i = (static_cast<size_t>(py) * under.widthPixels() + px) * 4;
+            const float a = src[i + 3];
+            for (int k = 0; k < 4; ++k) {
+                dst[i + k] = src[i + k] + dst[i + k] * (1.f - a);
+            }
+        }
+    }
+}
+
 // A card (character, chapter or pet select) with its picture; no words, the reels go on top.
+// A character card keeps a band below its picture for the characteristic icons and their levels
+// (the scene puts them 58 to 82 points above the card's bottom), so its hero shows from the waist
+// up, framed by the picture.
 void card(DrawContext& d) {
     const Color base = d.color("color", buttonColor("blue"));
-    drawPanel(d.c, 0, 0, d.W, d.H, rgb(0xfff3d9), base, 22.f, "", 0);
-    d.c.roundRect(8.f, 28.f, d.W - 18.f, d.H - 70.f, 8.f, shade(base, 1.55f));
-    d.c.roundRect(8.f, d.H - 40.f, d.W - 18.f, 28.f, 8.f, rgb(0x000000, 0.1f));
     const std::string what = d.str("show");
+    const float pictureH = what == "hero" ? 56.f : d.H - 70.f;
+    drawPanel(d.c, 0, 0, d.W, d.H, rgb(0xfff3d9), base, 22.f, "", 0);
+    d.c.roundRect(8.f, 28.f, d.W - 18.f, pictureH, 8.f, shade(base, 1.55f));
+    d.c.roundRect(8.f, d.H - 40.f, d.W - 18.f, 28.f, 8.f, rgb(0x000000, 0.1f));
     if (what == "hero") {
-        Canvas& c = d.c;
-        c.save();
-        c.flipY(d.H - 42.f);
-        c.translate(d.W * 0.5f - 2.f, 2.f);
-        c.scale(1.55f, 1.55f);
-        c.translate(-36.f, 0.f);
-        drawHeroFigure(c, d.integer("hero", 1), runPose(0.15f));
-        c.restore();
+        Canvas figure(d.c.widthPixels(), d.c.heightPixels(), d.c.pixelsPerPoint());
+        figure.flipY(28.f + 98.f);
+        figure.translate(d.W * 0.5f - 2.f, 2.f);
+        figure.scale(1.55f, 1.55f);
+        figure.translate(-36.f, 0.f);
+        drawHeroFigure(figure, d.integer("hero", 1), runPose(0.15f));
+        compositeInside(d.c, figure, 9.f, 29.f, d.W - 20.f, pictureH - 2.f);
     }
     // A number badge in the header (chapter and character cards).
     if (!d.e.param("label").empty()) {

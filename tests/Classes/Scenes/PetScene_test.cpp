@@ -255,6 +255,34 @@ TEST_F(PetSceneTest, PetZerosCardTextTakesTheDurationFirstInEnglish) {
     }
 }
 
+// Every card's power name and info stay inside the card in every language, also at the highest
+// level, where the texts are longest; the card's picture is 146 points wide.
+TEST_F(PetSceneTest, CardTextsStayInsideTheCardInEveryLanguage) {
+    for (int level : {1, 8}) {
+        for (int language : {0, 1, 7, 8}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " language " + std::to_string(language));
+            GameStringMgr::releaseInstance();
+            common()->languageCode = language;
+            for (int pet = 0; pet < PetScene::kPetCount; ++pet)
+                info()->setPetLevel(pet, level);
+            PetScene* scene = open();
+            ASSERT_NE(scene, nullptr);
+            for (int pet = 0; pet < PetScene::kPetCount; ++pet) {
+                SCOPED_TRACE(pet);
+                for (const JLabelTTF* label :
+                     {scene->getCard(pet)->nameLabel, scene->getCard(pet)->infoLabel}) {
+                    ASSERT_NE(label, nullptr);
+                    const float shown = label->getContentSize().width * label->getScaleX();
+                    EXPECT_GT(shown, 0.f) << label->getString();
+                    EXPECT_LE(shown, 146.f - 2 * 8.f) << label->getString();
+                    EXPECT_EQ(label->getPosition().x, 73.f); // centred on the card
+                }
+            }
+            director().reset();
+        }
+    }
+}
+
 // A record edited by hand: a chosen pet that is not bought, a level far above 8, negative coins.
 TEST_F(PetSceneTest, ARecordEditedToImpossibleValuesShowsSafelyAndSpendsNothing) {
     store().setIntegerForKey("PetNum", 3);
