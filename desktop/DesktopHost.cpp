@@ -1,12 +1,9 @@
 #include "DesktopHost.h"
 
-#include "BridgeDump.h"
-#include "ButtonList.h"
-#include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
 #include "FlushLedger.h"
-#include "RunFields.h"
+#include "HostCore.h"
 #include "RunOptions.h"
 #include "SessionPlayer.h"
 #include "StateDump.h"
@@ -97,21 +94,9 @@ ScriptCommand::PlayKey playKeyOf(engine::WindowEvent::PlayKey key) {
     return ScriptCommand::PlayKey::Pause;
 }
 
-RunKey runKeyOf(ScriptCommand::PlayKey key) {
-    switch (key) {
-    case ScriptCommand::PlayKey::Jump:
-        return RunKey::Jump;
-    case ScriptCommand::PlayKey::Slide:
-        return RunKey::Slide;
-    case ScriptCommand::PlayKey::Pause:
-        break;
-    }
-    return RunKey::Pause;
-}
-
 } // namespace
 
-struct DesktopHost::Impl {
+struct DesktopHost::Impl final : HostCore::Host {
     DesktopOptions options;
     std::unique_ptr<engine::SdlWindow> window;
     std::unique_ptr<engine::Renderer> renderer;
@@ -120,23 +105,23 @@ struct DesktopHost::Impl {
     std::unique_ptr<DesktopHostCalls> hostCalls;
     engine::FolderLock saveLock; // held for the whole session: one game per save folder
     std::unique_ptr<DesktopOverlay> overlay;
-    ScriptPlayer script;
+    HostCore core;
     FlushLedger flushLedger; // --flush-ledger: the store's file calls, with a line per flush
     std::ofstream recording; // --record: every input handed to the game, as script lines
     std::unique_ptr<SessionPlayer> sessionPlayer;
-    std::unique_ptr<RunDriver> runDriver;
-    bool demoMode = false;
-    bool inBackground = false;
-    bool quit = false;
-    bool writeFailed = false;
-    double hostSeconds = 0.0; // host clock: game time headless, real time with a window
-    uint64_t frames = 0;
-    // A scripted tap lifts its finger on the frame after it went down.
-    bool tapUpPending = false;
-    engine::Vec2 tapUpPoints;
-    bool pointerDown[8] = {};
 
-    explicit Impl(DesktopOptions o) : options(std::move(o)) {}
+    explicit Impl(DesktopOptions o) : options(std::move(o)), core(*this, runOptionsOf(options), "desktop") {}
+
+    static HostRunOptions runOptionsOf(const DesktopOptions& o) {
+        HostRunOptions r;
+        r.seed = o.seed;
+        r.demo = o.demo;
+        r.demoPage = o.demoPage;
+        r.startRun = o.startRun;
+        r.autoplay = o.autoplay;
+        r.headband = o.headband;
+        return r;
+    }
 
     int run();
     bool checkSetup() const;
@@ -145,25 +130,18 @@ struct DesktopHost::Impl {
     void setUpEngine();
     bool lockSaveFolder();
     bool openSurface();
-    void launch();
     void frame(double dtSeconds);
-    void drawAndPresent();
-    void playDueCommands();
-    void runCommand(const ScriptCommand& cmd);
     void handleWindowEvents();
-    void enterBackground();
-    void enterForeground();
-    void sendTouch(int phase, int id, engine::Vec2 viewPixels);
-    void pressKey(ScriptCommand::PlayKey key, bool down);
-    void pressBack();
-    void record(ScriptCommand::Type type, engine::Vec2 designPoints = engine::Vec2());
     bool openRecording();
-    engine::Vec2 viewPixelsToDesign(engine::Vec2 viewPixels) const;
-    void finishPendingTap();
-    engine::Vec2 designToViewPixels(engine::Vec2 designPoints) const;
-    bool screenshot(const std::string& path);
-    bool dump(const std::string& path);
     void tearDown();
+
+    // HostCore::Host
+    bool writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) override;
+    bool writeDump(const std::string& path, const StateDump& dump) override;
+    void gameLaunching() override;
+    void beforeStep() override;
+    void returningToForeground() override;
+    void inputHanded(const ScriptCommand& cmd) override;
 };
 
 DesktopHost::DesktopHost(DesktopOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -205,7 +183,7 @@ bool DesktopHost::Impl::loadScript(int& status) {
         status = kExitBadScript;
         return false;
     }
-    script.load(std::move(commands));
+    core.loadScript(std::move(commands));
     return true;
 }
 
@@ -289,52 +267,20 @@ bool DesktopHost::Impl::openSurface() {
     }
     sceneRenderer.setRenderer(renderer.get());
     overlay = std::make_unique<DesktopOverlay>(*hostCalls);
+    core.attach(*renderer, *hostCalls, *overlay);
     sceneRenderer.setOverlay([this](engine::Renderer& r) { overlay->draw(r); });
     // --renderer null simulates only: nothing walks the scene to draw it.
     engine::Director::getInstance().setSceneDrawer(options.nullRenderer ? nullptr : &sceneRenderer);
     return true;
 }
 
-void DesktopHost::Impl::launch() {
-    engine::Director& director = engine::Director::getInstance();
-    const int w = options.windowWidthPixels, h = options.windowHeightPixels;
-    if (options.seed)
-        AppDelegate::setLaunchSeed(*options.seed);
-    registerButtonList(overlay.get());
-    registerBridgeDump();
-    if (!options.demo) {
-        registerGameRunFields();
-        registerRunSceneFields();
-        runDriver = std::make_unique<RunDriver>(options.autoplay);
-        if (options.autoplaySession) {
-            SessionPlayer::Goal goal = SessionPlayer::Goal::None;
-            SessionPlayer::parseGoal(options.sessionGoal, goal); // checked by the parser
-            sessionPlayer = std::make_unique<SessionPlayer>(
-                options.seed ? static_cast<unsigned long>(*options.seed) : 1ul, goal, runDriver.get());
-        }
-        AppDelegate::nativeInit(w, h);
-        if (director.getRunningScene()) {
-            StartRun choice;
-            std::string error;
-            if (!options.startRun.empty() && parseStartRun(options.startRun, choice, error))
-                enterRun(choice);
-            return;
-        }
-        engine::log("desktop: the game started no scene; showing the engine demo");
+void DesktopHost::Impl::gameLaunching() {
+    if (options.autoplaySession) {
+        SessionPlayer::Goal goal = SessionPlayer::Goal::None;
+        SessionPlayer::parseGoal(options.sessionGoal, goal); // checked by the parser
+        sessionPlayer = std::make_unique<SessionPlayer>(
+            options.seed ? static_cast<unsigned long>(*options.seed) : 1ul, goal, core.runDriver());
     }
-    demoMode = true;
-    // The demo fits the window the way the game's launch does.
-    const auto g =
-        AppDelegate::computeLaunchGeometry(engine::Size(static_cast<float>(w), static_cast<float>(h)));
-    director.setFrameSize(engine::Size(static_cast<float>(w), static_cast<float>(h)));
-    director.setContentScaleFactor(g.contentScale);
-    director.setDesignResolutionSize(g.designSizePoints.width, g.designSizePoints.height,
-                                     g.policy == AppDelegate::FitPolicy::NoBorder
-                                         ? engine::ResolutionPolicy::NoBorder
-                                         : engine::ResolutionPolicy::FixedHeight);
-    if (options.seed)
-        srand48(*options.seed);
-    director.runWithScene(createDemoScene(options.demoPage));
 }
 
 // Before anything opens: a window needs a display, and the game needs its runtime assets.
@@ -387,14 +333,14 @@ int DesktopHost::Impl::run() {
         tearDown();
         return kExitFailure;
     }
-    launch();
+    core.launch(options.windowWidthPixels, options.windowHeightPixels);
 
-    const double limit = options.seconds                        ? *options.seconds
-                         : (options.headless && script.empty()) ? kDefaultHeadlessSeconds
-                                                                : -1.0;
+    const double limit = options.seconds                            ? *options.seconds
+                         : (options.headless && core.scriptEmpty()) ? kDefaultHeadlessSeconds
+                                                                    : -1.0;
     const auto started = std::chrono::steady_clock::now();
     double last = engine::SdlWindow::nowSeconds();
-    while (!quit) {
+    while (!core.quitAsked()) {
         double dt = kFixedStepSeconds;
         if (!options.headless) {
             const double now = engine::SdlWindow::nowSeconds();
@@ -409,9 +355,9 @@ int DesktopHost::Impl::run() {
             engine::log("desktop: the game ended");
             break;
         }
-        if (limit >= 0.0 && hostSeconds + 1e-9 >= limit)
+        if (limit >= 0.0 && core.seconds() + 1e-9 >= limit)
             break;
-        if (options.headless && limit < 0.0 && script.finished() && !tapUpPending)
+        if (options.headless && limit < 0.0 && core.scriptFinished() && !core.tapPending())
             break;
         if (!options.headless) {
             // Keep to about 60 frames a second when the display does not pace the swaps.
@@ -423,34 +369,20 @@ int DesktopHost::Impl::run() {
     if (options.headless) {
         const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         engine::log("headless: %llu frames, %.2f s of game time in %.2f s (%.0f frames/s)",
-                    static_cast<unsigned long long>(frames), hostSeconds, real,
-                    real > 0 ? frames / real : 0.0);
+                    static_cast<unsigned long long>(core.frames()), core.seconds(), real,
+                    real > 0 ? core.frames() / real : 0.0);
     }
     tearDown();
     if (sessionPlayer && sessionPlayer->problemCount() > 0) {
         std::cerr << "varnetide: the save checks found " << sessionPlayer->problemCount() << " problem(s)\n";
         return kExitFailure;
     }
-    return writeFailed ? kExitFailure : kExitOk;
+    return core.writeFailed() ? kExitFailure : kExitOk;
 }
 
 void DesktopHost::Impl::frame(double dt) {
     handleWindowEvents();
-    engine::Director& director = engine::Director::getInstance();
-    finishPendingTap();
-    if (sessionPlayer) {
-        for (const ScriptCommand& cmd : sessionPlayer->decide(hostSeconds))
-            runCommand(cmd);
-    }
-    if (runDriver)
-        runDriver->beforeStep();
-    director.step(static_cast<float>(dt));
-    hostSeconds += dt;
-    ++frames;
-    hostCalls->tick(dt);
-    director.drawFrame();
-    // Commands due now see the frame just drawn (screenshots) and reach the game before the next step.
-    playDueCommands();
+    core.frame(dt);
     if (window)
         window->swapBuffers();
     // Nothing shows a headless frame, so nothing would make the driver draw it: wait for it here,
@@ -459,30 +391,11 @@ void DesktopHost::Impl::frame(double dt) {
         gles2->waitForDrawing();
 }
 
-void DesktopHost::Impl::playDueCommands() {
-    while (const ScriptCommand* cmd = script.nextDue(hostSeconds)) {
-        runCommand(*cmd);
-        if (quit)
-            return;
+void DesktopHost::Impl::beforeStep() {
+    if (sessionPlayer) {
+        for (const ScriptCommand& cmd : sessionPlayer->decide(core.seconds()))
+            core.runCommand(cmd);
     }
-}
-
-engine::Vec2 DesktopHost::Impl::designToViewPixels(engine::Vec2 p) const {
-    const engine::Director& director = engine::Director::getInstance();
-    const engine::Rect vp = director.getViewportPixels();
-    const float scale = director.getDesignScale();
-    const float yUp = vp.origin.y + p.y * scale;
-    return engine::Vec2(vp.origin.x + p.x * scale, director.getFrameSize().height - yUp);
-}
-
-engine::Vec2 DesktopHost::Impl::viewPixelsToDesign(engine::Vec2 view) const {
-    const engine::Director& director = engine::Director::getInstance();
-    const engine::Rect vp = director.getViewportPixels();
-    const float scale = director.getDesignScale();
-    if (scale <= 0.f)
-        return engine::Vec2();
-    const float yUp = director.getFrameSize().height - view.y;
-    return engine::Vec2((view.x - vp.origin.x) / scale, (yUp - vp.origin.y) / scale);
 }
 
 bool DesktopHost::Impl::openRecording() {
@@ -497,126 +410,9 @@ bool DesktopHost::Impl::openRecording() {
     return true;
 }
 
-void DesktopHost::Impl::record(ScriptCommand::Type type, engine::Vec2 at) {
-    if (!recording.is_open())
-        return;
-    ScriptCommand cmd;
-    cmd.type = type;
-    cmd.atSeconds = hostSeconds;
-    cmd.xPoints = at.x;
-    cmd.yPoints = at.y;
-    recording << formatScriptLine(cmd) << '\n';
-}
-
-void DesktopHost::Impl::pressKey(ScriptCommand::PlayKey key, bool down) {
-    if (recording.is_open()) {
-        ScriptCommand cmd;
-        cmd.type = ScriptCommand::Type::Key;
-        cmd.atSeconds = hostSeconds;
-        cmd.key = key;
-        cmd.pressed = down;
+void DesktopHost::Impl::inputHanded(const ScriptCommand& cmd) {
+    if (recording.is_open())
         recording << formatScriptLine(cmd) << '\n';
-    }
-    if (runDriver)
-        runDriver->key(runKeyOf(key), down);
-}
-
-void DesktopHost::Impl::pressBack() {
-    record(ScriptCommand::Type::Back);
-    if (overlay->takesInput())
-        overlay->answer(false);
-    else
-        engine::Director::getInstance().handleKeyBack();
-}
-
-// phase: 0 down, 1 move, 2 up.
-void DesktopHost::Impl::sendTouch(int phase, int id, engine::Vec2 view) {
-    // The script's finger is one finger: every pointer is recorded as it.
-    record(phase == 0   ? ScriptCommand::Type::Down
-           : phase == 1 ? ScriptCommand::Type::Move
-                        : ScriptCommand::Type::Up,
-           viewPixelsToDesign(view));
-    if (overlay->takesInput()) {
-        if (phase == 0)
-            overlay->pointerDown(engine::Director::getInstance().convertToGL(view));
-        return;
-    }
-    engine::Director& director = engine::Director::getInstance();
-    const int ids[1] = {id};
-    const float xs[1] = {view.x};
-    const float ys[1] = {view.y};
-    if (id >= 0 && id < 8) {
-        if (phase == 0)
-            pointerDown[id] = true;
-        else if (phase == 2)
-            pointerDown[id] = false;
-    }
-    switch (phase) {
-    case 0:
-        director.handleTouchesBegin(1, ids, xs, ys);
-        break;
-    case 1:
-        director.handleTouchesMove(1, ids, xs, ys);
-        break;
-    default:
-        director.handleTouchesEnd(1, ids, xs, ys);
-        break;
-    }
-}
-
-void DesktopHost::Impl::finishPendingTap() {
-    if (!tapUpPending)
-        return;
-    tapUpPending = false;
-    sendTouch(2, 0, designToViewPixels(tapUpPoints));
-}
-
-void DesktopHost::Impl::runCommand(const ScriptCommand& cmd) {
-    using T = ScriptCommand::Type;
-    const engine::Vec2 at(cmd.xPoints, cmd.yPoints);
-    // The scripted finger is one finger: a tap still waiting to lift does so before it is used again
-    // (two taps due in the same frame are two taps, not one touch begun twice).
-    if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up)
-        finishPendingTap();
-    switch (cmd.type) {
-    case T::Tap:
-        sendTouch(0, 0, designToViewPixels(at));
-        tapUpPending = true;
-        tapUpPoints = at;
-        break;
-    case T::Down:
-        sendTouch(0, 0, designToViewPixels(at));
-        break;
-    case T::Move:
-        sendTouch(1, 0, designToViewPixels(at));
-        break;
-    case T::Up:
-        sendTouch(2, 0, designToViewPixels(at));
-        break;
-    case T::Back:
-        pressBack();
-        break;
-    case T::Key:
-        pressKey(cmd.key, cmd.pressed);
-        break;
-    case T::Background:
-        enterBackground();
-        break;
-    case T::Foreground:
-        enterForeground();
-        break;
-    case T::Screenshot:
-        if (!screenshot(cmd.path))
-            writeFailed = true;
-        break;
-    case T::Dump:
-        if (!dump(cmd.path))
-            writeFailed = true;
-        break;
-    case T::Quit:
-        quit = true;
-        break;
-    }
 }
 
 void DesktopHost::Impl::handleWindowEvents() {
@@ -627,19 +423,19 @@ void DesktopHost::Impl::handleWindowEvents() {
     while (window->pollEvent(e)) {
         switch (e.type) {
         case T::Quit:
-            quit = true;
+            core.quit();
             break;
         case T::PointerDown:
-            sendTouch(0, e.pointerId, engine::Vec2(e.xPixels, e.yPixels));
+            core.sendTouch(0, e.pointerId, engine::Vec2(e.xPixels, e.yPixels));
             break;
         case T::PointerMove:
-            sendTouch(1, e.pointerId, engine::Vec2(e.xPixels, e.yPixels));
+            core.sendTouch(1, e.pointerId, engine::Vec2(e.xPixels, e.yPixels));
             break;
         case T::PointerUp:
-            sendTouch(2, e.pointerId, engine::Vec2(e.xPixels, e.yPixels));
+            core.sendTouch(2, e.pointerId, engine::Vec2(e.xPixels, e.yPixels));
             break;
         case T::Back:
-            pressBack();
+            core.pressBack();
             break;
         case T::KeyYes:
         case T::KeyNo:
@@ -648,38 +444,24 @@ void DesktopHost::Impl::handleWindowEvents() {
             break;
         case T::FocusLost:
         case T::Minimized:
-            enterBackground();
+            core.enterBackground();
             break;
         case T::FocusGained:
         case T::Restored:
-            enterForeground();
+            core.enterForeground();
             break;
         case T::Resized:
             break;
         case T::Key:
-            pressKey(playKeyOf(e.key), e.pressed);
+            core.pressKey(playKeyOf(e.key), e.pressed);
             break;
         }
     }
 }
 
-void DesktopHost::Impl::enterBackground() {
-    if (inBackground)
-        return;
-    inBackground = true;
-    record(ScriptCommand::Type::Background);
-    engine::log("desktop: entering the background");
-    AppDelegate::applicationDidEnterBackground();
-}
-
-void DesktopHost::Impl::enterForeground() {
-    if (!inBackground)
-        return;
-    inBackground = false;
-    record(ScriptCommand::Type::Foreground);
-    engine::log("desktop: returning to the foreground");
-    // Android throws the GL surface away while the app is away; do the same so the recovery path
-    // (shaders, textures, glyph atlases uploaded again) runs on every return.
+// Android throws the GL surface away while the app is away; do the same so the recovery path
+// (shaders, textures, glyph atlases uploaded again) runs on every return.
+void DesktopHost::Impl::returningToForeground() {
     if (window && gles2) {
         gles2->releaseGlObjects();
         std::string error;
@@ -688,66 +470,30 @@ void DesktopHost::Impl::enterForeground() {
         else
             engine::log("desktop: could not recreate the GL context: %s", error.c_str());
     }
-    if (demoMode)
-        engine::TextureCache::getInstance().reloadAllTextures();
-    else
-        AppDelegate::nativeInit(options.windowWidthPixels, options.windowHeightPixels);
-    AppDelegate::applicationWillEnterForeground();
+    core.surfaceRecreated(options.windowWidthPixels, options.windowHeightPixels);
 }
 
-bool DesktopHost::Impl::screenshot(const std::string& path) {
-    if (!renderer->canReadPixels()) {
-        engine::logOnce("desktop-no-screenshots", "headless: screenshots are off (no GL); skipping %s",
-                        path.c_str());
+bool DesktopHost::Impl::writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) {
+    if (writeBinaryFile(path, png))
         return true;
-    }
-    engine::Image image;
-    if (!renderer->readPixels(image.rgba, image.widthPixels, image.heightPixels)) {
-        engine::log("desktop: could not read the frame for %s", path.c_str());
-        return false;
-    }
-    if (!writeBinaryFile(path, engine::ImageDecoder::encodePng(image))) {
-        engine::log("desktop: could not write screenshot %s", path.c_str());
-        return false;
-    }
-    engine::log("desktop: screenshot %s", path.c_str());
-    return true;
+    engine::log("desktop: could not write screenshot %s", path.c_str());
+    return false;
 }
 
-bool DesktopHost::Impl::dump(const std::string& path) {
-    StateDump d;
-    d.setSceneType(GameCommon::getInstance()->getCurSceneType());
-    const auto& c = hostCalls->getCounters();
-    d.set("host", "frames", static_cast<long long>(frames));
-    d.set("host", "seconds", hostSeconds);
-    d.set("host", "headband", options.headband);
-    d.set("host", "inBackground", inBackground);
-    d.set("host", "adLoads", static_cast<long long>(c.adLoads));
-    d.set("host", "adShows", static_cast<long long>(c.adShows));
-    d.set("host", "adHides", static_cast<long long>(c.adHides));
-    d.set("host", "kakaoLinks", static_cast<long long>(c.kakaoLinks));
-    d.set("host", "purchasesAsked", static_cast<long long>(c.purchasesAsked));
-    d.set("host", "purchasesAccepted", static_cast<long long>(c.purchasesAccepted));
-    d.set("host", "purchasesDeclined", static_cast<long long>(c.purchasesDeclined));
-    d.set("host", "screenshots", renderer->canReadPixels());
-    d.set("demo", "active", demoMode);
-    if (demoMode) {
-        d.set("demo", "page", DemoState::get().page);
-        d.set("demo", "taps", static_cast<long long>(DemoState::get().taps));
-        d.set("demo", "sceneIndex", static_cast<long long>(DemoState::get().sceneIndex));
-    }
+bool DesktopHost::Impl::writeDump(const std::string& path, const StateDump& d) {
     std::string error;
-    if (!d.writeFile(path, error)) {
-        engine::log("desktop: %s", error.c_str());
-        return false;
-    }
-    engine::log("desktop: dump %s", path.c_str());
-    return true;
+    if (d.writeFile(path, error))
+        return true;
+    engine::log("desktop: %s", error.c_str());
+    return false;
 }
 
 void DesktopHost::Impl::tearDown() {
     // The session's end is part of the recording: the replay stops on the same frame.
-    record(ScriptCommand::Type::Quit);
+    ScriptCommand end;
+    end.type = ScriptCommand::Type::Quit;
+    end.atSeconds = core.seconds();
+    inputHanded(end);
     if (recording.is_open()) {
         recording.flush();
         if (!recording)

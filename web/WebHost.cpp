@@ -4,29 +4,23 @@
 #include "WebAudioBackend.h"
 #include "WebSaveFileOps.h"
 
-#include "BridgeDump.h"
-#include "ButtonList.h"
-#include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
-#include "RunFields.h"
+#include "HostCore.h"
 #include "RunOptions.h"
 #include "Script.h"
 #include "StateDump.h"
 
 #include "App/AppDelegate.h"
-#include "App/GameCommon.h"
 #include "App/JNIFunctions.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Image.h"
 #include "engine/Language.h"
 #include "engine/Log.h"
 #include "engine/SceneRenderer.h"
 #include "engine/SettingsStore.h"
-#include "engine/TextureCache.h"
 #include "gles2/Gles2Renderer.h"
 
 #include <emscripten.h>
@@ -78,43 +72,41 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-desktop::RunKey runKeyOf(const char* code, bool& known) {
-    using desktop::RunKey;
-    known = true;
+// The play keys: Space or Up jump, Down or Shift slide, P pauses.
+bool playKeyOf(const char* code, desktop::ScriptCommand::PlayKey& key) {
+    using K = desktop::ScriptCommand::PlayKey;
     if (!std::strcmp(code, "Space") || !std::strcmp(code, "ArrowUp"))
-        return RunKey::Jump;
-    if (!std::strcmp(code, "ArrowDown") || !std::strcmp(code, "ShiftLeft") ||
-        !std::strcmp(code, "ShiftRight"))
-        return RunKey::Slide;
-    known = !std::strcmp(code, "KeyP");
-    return RunKey::Pause;
+        key = K::Jump;
+    else if (!std::strcmp(code, "ArrowDown") || !std::strcmp(code, "ShiftLeft") ||
+             !std::strcmp(code, "ShiftRight"))
+        key = K::Slide;
+    else if (!std::strcmp(code, "KeyP"))
+        key = K::Pause;
+    else
+        return false;
+    return true;
 }
 
-desktop::RunKey runKeyOf(desktop::ScriptCommand::PlayKey key) {
-    using desktop::RunKey;
-    using desktop::ScriptCommand;
-    switch (key) {
-    case ScriptCommand::PlayKey::Jump:
-        return RunKey::Jump;
-    case ScriptCommand::PlayKey::Slide:
-        return RunKey::Slide;
-    case ScriptCommand::PlayKey::Pause:
-        break;
-    }
-    return RunKey::Pause;
+desktop::HostRunOptions runOptionsOf(const WebOptions& o) {
+    desktop::HostRunOptions r;
+    if (o.seed >= 0)
+        r.seed = static_cast<long>(o.seed);
+    r.demo = !o.demoPage.empty();
+    r.demoPage = o.demoPage.empty() ? "main" : o.demoPage;
+    r.startRun = o.startRun;
+    r.autoplay = o.autoplay;
+    return r;
 }
 
 } // namespace
 
 using desktop::DesktopHostCalls;
 using desktop::DesktopOverlay;
-using desktop::RunDriver;
-using desktop::RunKey;
+using desktop::HostCore;
 using desktop::ScriptCommand;
-using desktop::ScriptPlayer;
 using desktop::StateDump;
 
-struct WebHost::Impl {
+struct WebHost::Impl final : HostCore::Host {
     WebOptions options;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<engine::Gles2Renderer> renderer;
@@ -122,46 +114,35 @@ struct WebHost::Impl {
     std::unique_ptr<DesktopHostCalls> hostCalls;
     std::unique_ptr<DesktopOverlay> overlay;
     std::unique_ptr<WebSaveFileOps> saveOps;
-    std::unique_ptr<RunDriver> runDriver;
-    ScriptPlayer script;
+    HostCore core;
     bool scripted = false;
-    bool demoMode = false;
-    bool inBackground = false;
     bool contextLost = false;
-    bool quit = false;
-    double hostSeconds = 0.0;
+    bool ended = false;
     double lastNowMs = -1.0;
-    unsigned long long frames = 0;
     int widthPixels = 0;
     int heightPixels = 0;
-    bool tapUpPending = false;
-    engine::Vec2 tapUpPoints;
     // Browser touch identifiers are arbitrary numbers: each held finger gets a slot 1..7 (slot 0
     // is the mouse and the scripted finger).
     long touchIds[kMaxPointers] = {};
     bool touchUsed[kMaxPointers] = {};
 
-    explicit Impl(WebOptions o) : options(std::move(o)) {}
+    explicit Impl(WebOptions o) : options(std::move(o)), core(*this, runOptionsOf(options), "web") {}
 
     bool start();
     void frame();
     bool createContext();
     void fitCanvas();
-    void launch();
     void installCallbacks();
-    void sendTouch(int phase, int id, engine::Vec2 viewPixels);
-    void finishPendingTap();
-    void back();
-    engine::Vec2 designToViewPixels(engine::Vec2 designPoints) const;
     engine::Vec2 cssToPixels(double x, double y) const;
     int slotForTouch(long identifier, bool create);
-    void playDueCommands();
-    void runCommand(const ScriptCommand& cmd);
     void answerStoreOnPage();
-    void screenshot(const std::string& path);
-    void dump(const std::string& path);
-    void enterBackground();
-    void enterForeground();
+
+    // HostCore::Host: results go back to the page's server.
+    bool writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) override;
+    bool writeDump(const std::string& path, const StateDump& dump) override;
+    void returningToForeground() override;
+    void addToDump(StateDump& dump) override;
+    void quitting() override;
 };
 
 WebHost::WebHost(WebOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -226,7 +207,7 @@ bool WebHost::Impl::start() {
             showPageMessage(why.c_str());
             return false;
         }
-        script.load(std::move(commands));
+        core.loadScript(std::move(commands));
         scripted = true;
     }
     engine::FileUtils::getInstance().setResourceRoot(kAssetsFolder);
@@ -262,45 +243,16 @@ bool WebHost::Impl::start() {
     engine::log("renderer: %s", renderer->describeContext().c_str());
     sceneRenderer.setRenderer(renderer.get());
     overlay = std::make_unique<DesktopOverlay>(*hostCalls);
+    core.attach(*renderer, *hostCalls, *overlay);
     sceneRenderer.setOverlay([this](engine::Renderer& r) { overlay->draw(r); });
     engine::Director::getInstance().setSceneDrawer(&sceneRenderer);
-    launch();
+    core.launch(widthPixels, heightPixels);
     installCallbacks();
     return true;
 }
 
-void WebHost::Impl::launch() {
-    engine::Director& director = engine::Director::getInstance();
-    const int w = widthPixels, h = heightPixels;
-    if (options.seed >= 0)
-        AppDelegate::setLaunchSeed(static_cast<long>(options.seed));
-    desktop::registerButtonList(overlay.get());
-    desktop::registerBridgeDump();
-    if (options.demoPage.empty()) {
-        desktop::registerGameRunFields();
-        desktop::registerRunSceneFields();
-        runDriver = std::make_unique<RunDriver>(false);
-        AppDelegate::nativeInit(w, h);
-        if (director.getRunningScene())
-            return;
-        engine::log("web: the game started no scene; showing the engine demo");
-    }
-    demoMode = true;
-    const auto g =
-        AppDelegate::computeLaunchGeometry(engine::Size(static_cast<float>(w), static_cast<float>(h)));
-    director.setFrameSize(engine::Size(static_cast<float>(w), static_cast<float>(h)));
-    director.setContentScaleFactor(g.contentScale);
-    director.setDesignResolutionSize(g.designSizePoints.width, g.designSizePoints.height,
-                                     g.policy == AppDelegate::FitPolicy::NoBorder
-                                         ? engine::ResolutionPolicy::NoBorder
-                                         : engine::ResolutionPolicy::FixedHeight);
-    if (options.seed >= 0)
-        srand48(options.seed);
-    director.runWithScene(desktop::createDemoScene(options.demoPage.empty() ? "main" : options.demoPage));
-}
-
 void WebHost::Impl::frame() {
-    if (quit)
+    if (ended)
         return;
     fitCanvas();
     double dt = kFixedStepSeconds;
@@ -308,27 +260,20 @@ void WebHost::Impl::frame() {
     if (!scripted && lastNowMs >= 0.0)
         dt = std::min((nowMs - lastNowMs) / 1000.0, kMaxRealStepSeconds);
     lastNowMs = nowMs;
-    if (inBackground || contextLost)
+    if (core.inBackground() || contextLost)
         return;
-    engine::Director& director = engine::Director::getInstance();
-    finishPendingTap();
-    if (runDriver)
-        runDriver->beforeStep();
-    director.step(static_cast<float>(dt));
-    hostSeconds += dt;
-    ++frames;
-    hostCalls->tick(dt);
-    director.drawFrame();
+    core.frame(dt);
     markFirstFrame();
-    playDueCommands();
     answerStoreOnPage();
-    if (director.isEnded()) {
+    if (engine::Director::getInstance().isEnded()) {
         engine::log("web: the game ended");
         showPageMessage("The game has ended. Reload the page to play again.");
-        quit = true;
+        core.quit();
     }
-    if (quit)
+    if (core.quitAsked()) {
+        ended = true;
         emscripten_cancel_main_loop();
+    }
 }
 
 // The stand-in store asks on the page itself: the browser's confirm box answers it.
@@ -340,22 +285,6 @@ void WebHost::Impl::answerStoreOnPage() {
     hostCalls->answerPurchase(askConfirm(text.c_str()) != 0);
 }
 
-void WebHost::Impl::playDueCommands() {
-    while (const ScriptCommand* cmd = script.nextDue(hostSeconds)) {
-        runCommand(*cmd);
-        if (quit)
-            return;
-    }
-}
-
-engine::Vec2 WebHost::Impl::designToViewPixels(engine::Vec2 p) const {
-    const engine::Director& director = engine::Director::getInstance();
-    const engine::Rect vp = director.getViewportPixels();
-    const float scale = director.getDesignScale();
-    const float yUp = vp.origin.y + p.y * scale;
-    return engine::Vec2(vp.origin.x + p.x * scale, director.getFrameSize().height - yUp);
-}
-
 engine::Vec2 WebHost::Impl::cssToPixels(double x, double y) const {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
@@ -364,147 +293,31 @@ engine::Vec2 WebHost::Impl::cssToPixels(double x, double y) const {
     return engine::Vec2(static_cast<float>(x * sx), static_cast<float>(y * sy));
 }
 
-// phase: 0 down, 1 move, 2 up.
-void WebHost::Impl::sendTouch(int phase, int id, engine::Vec2 view) {
-    engine::Director& director = engine::Director::getInstance();
-    if (overlay->takesInput()) {
-        if (phase == 0)
-            overlay->pointerDown(director.convertToGL(view));
-        return;
-    }
-    const int ids[1] = {id};
-    const float xs[1] = {view.x};
-    const float ys[1] = {view.y};
-    switch (phase) {
-    case 0:
-        director.handleTouchesBegin(1, ids, xs, ys);
-        break;
-    case 1:
-        director.handleTouchesMove(1, ids, xs, ys);
-        break;
-    default:
-        director.handleTouchesEnd(1, ids, xs, ys);
-        break;
-    }
-}
-
-void WebHost::Impl::finishPendingTap() {
-    if (!tapUpPending)
-        return;
-    tapUpPending = false;
-    sendTouch(2, 0, designToViewPixels(tapUpPoints));
-}
-
-void WebHost::Impl::back() {
-    if (overlay->takesInput())
-        overlay->answer(false);
-    else
-        engine::Director::getInstance().handleKeyBack();
-}
-
-void WebHost::Impl::runCommand(const ScriptCommand& cmd) {
-    using T = ScriptCommand::Type;
-    const engine::Vec2 at(cmd.xPoints, cmd.yPoints);
-    if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up)
-        finishPendingTap();
-    switch (cmd.type) {
-    case T::Tap:
-        sendTouch(0, 0, designToViewPixels(at));
-        tapUpPending = true;
-        tapUpPoints = at;
-        break;
-    case T::Down:
-        sendTouch(0, 0, designToViewPixels(at));
-        break;
-    case T::Move:
-        sendTouch(1, 0, designToViewPixels(at));
-        break;
-    case T::Up:
-        sendTouch(2, 0, designToViewPixels(at));
-        break;
-    case T::Back:
-        back();
-        break;
-    case T::Key:
-        if (runDriver)
-            runDriver->key(runKeyOf(cmd.key), cmd.pressed);
-        break;
-    case T::Background:
-        enterBackground();
-        break;
-    case T::Foreground:
-        enterForeground();
-        break;
-    case T::Screenshot:
-        screenshot(cmd.path);
-        break;
-    case T::Dump:
-        dump(cmd.path);
-        break;
-    case T::Quit: {
-        quit = true;
-        const char done[] = "quit";
-        sendResult("quit", reinterpret_cast<const uint8_t*>(done), 4);
-        break;
-    }
-    }
-}
-
-void WebHost::Impl::screenshot(const std::string& path) {
-    engine::Image image;
-    if (!renderer->readPixels(image.rgba, image.widthPixels, image.heightPixels)) {
-        engine::log("web: could not read the frame for %s", path.c_str());
-        return;
-    }
-    const std::vector<uint8_t> png = engine::ImageDecoder::encodePng(image);
+bool WebHost::Impl::writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) {
     sendResult(baseName(path).c_str(), png.data(), static_cast<int>(png.size()));
-    engine::log("web: screenshot %s", path.c_str());
+    return true;
 }
 
-void WebHost::Impl::dump(const std::string& path) {
-    StateDump d;
-    d.setSceneType(GameCommon::getInstance()->getCurSceneType());
-    const auto& c = hostCalls->getCounters();
-    d.set("host", "frames", static_cast<long long>(frames));
-    d.set("host", "seconds", hostSeconds);
-    d.set("host", "headband", false);
-    d.set("host", "inBackground", inBackground);
-    d.set("host", "adLoads", static_cast<long long>(c.adLoads));
-    d.set("host", "adShows", static_cast<long long>(c.adShows));
-    d.set("host", "adHides", static_cast<long long>(c.adHides));
-    d.set("host", "kakaoLinks", static_cast<long long>(c.kakaoLinks));
-    d.set("host", "purchasesAsked", static_cast<long long>(c.purchasesAsked));
-    d.set("host", "purchasesAccepted", static_cast<long long>(c.purchasesAccepted));
-    d.set("host", "purchasesDeclined", static_cast<long long>(c.purchasesDeclined));
-    d.set("host", "screenshots", renderer->canReadPixels());
-    d.set("web", "savesKept", static_cast<long long>(saveOps->getPersistCount()));
-    d.set("demo", "active", demoMode);
-    if (demoMode) {
-        d.set("demo", "page", desktop::DemoState::get().page);
-        d.set("demo", "taps", static_cast<long long>(desktop::DemoState::get().taps));
-        d.set("demo", "sceneIndex", static_cast<long long>(desktop::DemoState::get().sceneIndex));
-    }
-    const std::string text = d.toJson();
+bool WebHost::Impl::writeDump(const std::string& path, const StateDump& dump) {
+    const std::string text = dump.toJson();
     sendResult(baseName(path).c_str(), reinterpret_cast<const uint8_t*>(text.data()),
                static_cast<int>(text.size()));
-    engine::log("web: dump %s", path.c_str());
+    return true;
 }
 
-void WebHost::Impl::enterBackground() {
-    if (inBackground)
-        return;
-    inBackground = true;
-    engine::log("web: entering the background");
-    AppDelegate::applicationDidEnterBackground();
+void WebHost::Impl::addToDump(StateDump& dump) {
+    dump.set("web", "savesKept", static_cast<long long>(saveOps->getPersistCount()));
+    // The page's own clock: two dumps give the frames drawn per real second.
+    dump.set("web", "pageMilliseconds", emscripten_get_now());
 }
 
-void WebHost::Impl::enterForeground() {
-    if (!inBackground)
-        return;
-    inBackground = false;
-    engine::log("web: returning to the foreground");
+void WebHost::Impl::quitting() {
+    const char done[] = "quit";
+    sendResult("quit", reinterpret_cast<const uint8_t*>(done), 4);
+}
+
+void WebHost::Impl::returningToForeground() {
     lastNowMs = -1.0; // the time away is not game time
-    AppDelegate::applicationWillEnterForeground();
 }
 
 int WebHost::Impl::slotForTouch(long identifier, bool create) {
@@ -530,13 +343,13 @@ void WebHost::Impl::installCallbacks() {
         const engine::Vec2 at = self->cssToPixels(e->targetX, e->targetY);
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
             self->touchUsed[0] = true;
-            self->sendTouch(0, 0, at);
+            self->core.sendTouch(0, 0, at);
         } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
             if (self->touchUsed[0])
-                self->sendTouch(1, 0, at);
+                self->core.sendTouch(1, 0, at);
         } else if (self->touchUsed[0]) {
             self->touchUsed[0] = false;
-            self->sendTouch(2, 0, at);
+            self->core.sendTouch(2, 0, at);
         }
         return EM_TRUE;
     };
@@ -558,12 +371,12 @@ void WebHost::Impl::installCallbacks() {
                 continue;
             const engine::Vec2 at = self->cssToPixels(t.targetX, t.targetY);
             if (begins) {
-                self->sendTouch(0, slot, at);
+                self->core.sendTouch(0, slot, at);
             } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                self->sendTouch(1, slot, at);
+                self->core.sendTouch(1, slot, at);
             } else {
                 self->touchUsed[slot] = false;
-                self->sendTouch(2, slot, at);
+                self->core.sendTouch(2, slot, at);
             }
         }
         return EM_TRUE; // no mouse events made up from the touches, no page scrolling
@@ -578,7 +391,7 @@ void WebHost::Impl::installCallbacks() {
         const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
         if (!std::strcmp(e->code, "Escape") || !std::strcmp(e->code, "Backspace")) {
             if (down && !e->repeat)
-                self->back();
+                self->core.pressBack();
             return EM_TRUE;
         }
         if (self->overlay->takesInput() && down) {
@@ -588,11 +401,10 @@ void WebHost::Impl::installCallbacks() {
                 self->overlay->answer(false);
             return EM_TRUE;
         }
-        bool known = false;
-        const RunKey key = runKeyOf(e->code, known);
-        if (!known || !self->runDriver || e->repeat)
+        ScriptCommand::PlayKey key = ScriptCommand::PlayKey::Jump;
+        if (!playKeyOf(e->code, key) || !self->core.runDriver() || e->repeat)
             return EM_FALSE;
-        self->runDriver->key(key, down);
+        self->core.pressKey(key, down);
         return EM_TRUE;
     };
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
@@ -603,9 +415,9 @@ void WebHost::Impl::installCallbacks() {
         if (self->scripted)
             return EM_FALSE; // a script sends the page away itself
         if (e->hidden)
-            self->enterBackground();
+            self->core.enterBackground();
         else
-            self->enterForeground();
+            self->core.enterForeground();
         return EM_FALSE;
     };
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
@@ -623,10 +435,7 @@ void WebHost::Impl::installCallbacks() {
         engine::log("web: the WebGL context was restored");
         emscripten_webgl_make_context_current(self->context);
         self->renderer->onContextRecreated();
-        if (self->demoMode)
-            engine::TextureCache::getInstance().reloadAllTextures();
-        else
-            AppDelegate::nativeInit(self->widthPixels, self->heightPixels);
+        self->core.surfaceRecreated(self->widthPixels, self->heightPixels);
         self->contextLost = false;
         return EM_TRUE;
     };

@@ -2,8 +2,9 @@
 // context on the page's canvas, sizes the canvas to the page and the device pixel ratio, hands the
 // size to the game's native initialisation, and lets the browser's animation frames drive
 // Director::step through emscripten_set_main_loop (no Asyncify). Mouse and touch become touches,
-// Escape and Backspace the back key, a hidden page the background. A script passed in the page
-// address plays as on the desktop; its screenshots and dumps are sent back to the page's server.
+// Escape and Backspace the back key, a hidden page the background. The launch options (a run
+// entered at once, autoplay), the script's commands and the frame's step are the desktop host's
+// (desktop::HostCore); a script's screenshots and dumps are sent back to the page's server.
 // main() builds the one host and starts it; the browser keeps it until the tab closes.
 #pragma once
 
@@ -13,10 +14,12 @@
 namespace web {
 
 struct WebOptions {
-    std::string script;   // script text (the page's "script" parameter), empty for none
-    long long seed = -1;  // the "seed" parameter, -1 for none
-    int language = -1;    // the "language" parameter, -1 for the browser's own
-    std::string demoPage; // the "demo" parameter: the engine demo's page instead of the game
+    std::string script;    // script text (the page's "script" parameter), empty for none
+    long long seed = -1;   // the "seed" parameter, -1 for none
+    int language = -1;     // the "language" parameter, -1 for the browser's own
+    std::string demoPage;  // the "demo" parameter: the engine demo's page instead of the game
+    std::string startRun;  // the "start-run" parameter, "CHAPTER[,CHARACTER[,PET]]": a run at launch
+    bool autoplay = false; // the "autoplay" parameter: the autoplay controller plays the runs
 };
 
 class WebHost {

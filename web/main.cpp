@@ -47,6 +47,9 @@ int main() {
     options.seed = numberOr(parameter("seed"), -1);
     options.language = static_cast<int>(numberOr(parameter("language"), -1));
     options.demoPage = parameter("demo");
+    options.startRun = parameter("start-run");
+    const std::string autoplay = parameter("autoplay");
+    options.autoplay = !autoplay.empty() && autoplay != "0";
     // "size=WxH" is applied by the page's loader (web/pre.js): the art set it fetches depends on it.
     theHost = std::make_unique<web::WebHost>(std::move(options));
     if (!theHost->start())

@@ -14,6 +14,7 @@ VARNETIDE_UPDATE_GOLDEN=1 writes the goldens instead of comparing.
 """
 import json
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -141,7 +142,8 @@ def close_browser(browser):
         browser.wait()
 
 
-def play(address, profile, results, script, log_path, params=None, during=None, dpr=1, size=SIZE):
+def play(address, profile, results, script, log_path, params=None, during=None, dpr=1, size=SIZE,
+         timeout_seconds=PAGE_TIMEOUT_SECONDS):
     """Loads the page with `script` (and any more address `params`) and waits until it says it quit;
     `during(devtools)` runs meanwhile. Returns what Chromium logged. `dpr` is the device pixel ratio
     Chromium pretends to have, `size` the canvas in page pixels."""
@@ -159,7 +161,7 @@ def play(address, profile, results, script, log_path, params=None, during=None, 
                     during(tools)
                 finally:
                     tools.close()
-            deadline = time.monotonic() + PAGE_TIMEOUT_SECONDS
+            deadline = time.monotonic() + timeout_seconds
             while not os.path.exists(quit_mark):
                 if browser.poll() is not None or time.monotonic() > deadline:
                     raise RuntimeError(f"the page did not finish its script (log: {log_path})")
@@ -169,17 +171,59 @@ def play(address, profile, results, script, log_path, params=None, during=None, 
     return open(log_path).read()
 
 
-def desktop_dump(build, work, script_text):
-    script = os.path.join(work, "desktop.script")
+def desktop_dump(build, work, script_text, dump_name="first.json", extra_args=()):
+    """The desktop host's dump `dump_name` for the same script and seed, from a fresh save; the
+    script's screenshots and dumps are written beside it in `work`."""
+    name = os.path.splitext(dump_name)[0]
+    script = os.path.join(work, f"desktop-{name}.script")
     with open(script, "w") as f:
-        f.write(script_text.replace("first.json", os.path.join(work, "desktop.json"))
-                .replace("screenshot title.png", "screenshot " + os.path.join(work, "desktop.png")))
+        f.write(re.sub(r"^(at \S+ (?:screenshot|dump)) (\S+)$",
+                       lambda m: f"{m.group(1)} {os.path.join(work, 'desktop-' + m.group(2))}",
+                       script_text, flags=re.M))
     subprocess.run([os.path.join(build, "varnetide"), "--headless", "--assets", os.path.join(build, "assets"),
-                    "--save-dir", os.path.join(work, "desktop-save"), "--window", f"{SIZE[0]}x{SIZE[1]}",
-                    "--seed", "1", "--mute", "--script", script], check=True,
+                    "--save-dir", os.path.join(work, f"desktop-{name}-save"), "--window", f"{SIZE[0]}x{SIZE[1]}",
+                    "--seed", "1", "--mute", "--script", script, *extra_args], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
-    return json.load(open(os.path.join(work, "desktop.json")))
+    return json.load(open(os.path.join(work, f"desktop-{dump_name}")))
+
+
+def compare_dumps(page, desktop, what):
+    failures = []
+    for key in ("sceneType", "settings", "run", "buttons"):
+        if page.get(key) != desktop.get(key):
+            failures.append(f"{what}: dump '{key}' differs: page {json.dumps(page.get(key))[:300]} "
+                            f"desktop {json.dumps(desktop.get(key))[:300]}")
+    return failures
+
+
+# A run of chapter 1 played by the autoplay bot, entered from the page address as --start-run and
+# --autoplay enter it on the desktop: the screenshot and the second dump are well past the
+# countdown, and the frames between the two dumps give the page's frame rate in a run.
+RUN_PARAMETERS = {"start-run": "1", "autoplay": "1"}
+RUN_SCRIPT = "at 20 screenshot run.png\nat 20 dump run-start.json\nat 26 dump run.json\nat 26.1 quit\n"
+RUN_TIMEOUT_SECONDS = 240
+
+
+def check_run(address, work, results, build):
+    log = play(address, os.path.join(work, "run-profile"), results, RUN_SCRIPT, os.path.join(work, "run.log"),
+               params=RUN_PARAMETERS, timeout_seconds=RUN_TIMEOUT_SECONDS)
+    failures = compare_with_golden(os.path.join(results, "run.png"), "run.png")
+    start = json.load(open(os.path.join(results, "run-start.json")))
+    end = json.load(open(os.path.join(results, "run.json")))
+    run = end.get("run", {})
+    if run.get("chapter") != 1 or run.get("phase") != "running" or run.get("meters", 0) <= 0:
+        failures.append(f"the page's run of chapter 1 is not under way: {json.dumps(run)[:300]}")
+    if "starting at the title" in log:
+        failures.append("the page refused its start-run parameter")
+    desktop = desktop_dump(build, work, RUN_SCRIPT, "run.json", ["--start-run", "1", "--autoplay"])
+    failures += compare_dumps(end, desktop, "the run")
+    frames = end["host"]["frames"] - start["host"]["frames"]
+    seconds = (end["web"]["pageMilliseconds"] - start["web"]["pageMilliseconds"]) / 1000
+    if seconds > 0:
+        print(f"web page: a run of chapter 1 in headless Chromium: {frames} frames in {seconds:.1f} s, "
+              f"{frames / seconds:.1f} frames/s")
+    return failures
 
 
 # The game's design area is 320 points high; at SIZE one point is this many CSS pixels.
@@ -388,11 +432,7 @@ def main():
             log = play(address, profile, results, script, os.path.join(work, "first.log"))
             first = json.load(open(os.path.join(results, "first.json")))
             failures += compare_with_golden(os.path.join(results, "title.png"), "title.png")
-            desktop = desktop_dump(build, work, script)
-            for key in ("sceneType", "settings", "run", "buttons"):
-                if first.get(key) != desktop.get(key):
-                    failures.append(f"dump '{key}' differs: page {json.dumps(first.get(key))[:300]} "
-                                    f"desktop {json.dumps(desktop.get(key))[:300]}")
+            failures += compare_dumps(first, desktop_dump(build, work, script), "the chapters")
             for marker in ("first frame at",):
                 if marker not in log:
                     failures.append(f"the page never logged '{marker}'")
@@ -406,6 +446,10 @@ def main():
             if not first.get("settings") or second.get("settings", {}) != first["settings"]:
                 failures.append(f"a reload lost the save: first {first.get('settings')} "
                                 f"second {second.get('settings')}")
+            first_frame = re.search(r"first frame at (\d+) ms", log)
+            if first_frame:
+                print(f"web page: first frame {first_frame.group(1)} ms after the page began to load")
+            failures += check_run(address, work, results, build)
             failures += check_lost_context(address, work, results)
             failures += check_audio(address, work)
             failures += check_packages(page, os.path.join(build, "assets"))

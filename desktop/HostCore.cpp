@@ -1,0 +1,320 @@
+#include "HostCore.h"
+
+#include "BridgeDump.h"
+#include "ButtonList.h"
+#include "DemoScene.h"
+#include "DesktopHostCalls.h"
+#include "DesktopOverlay.h"
+#include "RunFields.h"
+#include "RunOptions.h"
+#include "StateDump.h"
+
+#include "App/AppDelegate.h"
+#include "App/GameCommon.h"
+
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/TextureCache.h"
+
+#include <cstdlib>
+
+namespace desktop {
+namespace {
+
+RunKey runKeyOf(ScriptCommand::PlayKey key) {
+    switch (key) {
+    case ScriptCommand::PlayKey::Jump:
+        return RunKey::Jump;
+    case ScriptCommand::PlayKey::Slide:
+        return RunKey::Slide;
+    case ScriptCommand::PlayKey::Pause:
+        break;
+    }
+    return RunKey::Pause;
+}
+
+} // namespace
+
+HostCore::HostCore(Host& host, HostRunOptions options, std::string logName)
+    : host_(host), options_(std::move(options)), logName_(std::move(logName)) {}
+
+HostCore::~HostCore() = default;
+
+void HostCore::attach(engine::Renderer& renderer, DesktopHostCalls& calls, DesktopOverlay& overlay) {
+    renderer_ = &renderer;
+    calls_ = &calls;
+    overlay_ = &overlay;
+}
+
+void HostCore::loadScript(std::vector<ScriptCommand> commands) {
+    script_.load(std::move(commands));
+}
+
+void HostCore::launch(int w, int h) {
+    engine::Director& director = engine::Director::getInstance();
+    if (options_.seed)
+        AppDelegate::setLaunchSeed(*options_.seed);
+    registerButtonList(overlay_);
+    registerBridgeDump();
+    if (!options_.demo) {
+        registerGameRunFields();
+        registerRunSceneFields();
+        runDriver_ = std::make_unique<RunDriver>(options_.autoplay);
+        host_.gameLaunching();
+        AppDelegate::nativeInit(w, h);
+        if (director.getRunningScene()) {
+            StartRun choice;
+            std::string error;
+            if (options_.startRun.empty())
+                return;
+            if (parseStartRun(options_.startRun, choice, error))
+                enterRun(choice);
+            else
+                engine::log("%s: %s; starting at the title", logName_.c_str(), error.c_str());
+            return;
+        }
+        engine::log("%s: the game started no scene; showing the engine demo", logName_.c_str());
+    }
+    demoMode_ = true;
+    // The demo fits the surface the way the game's launch does.
+    const auto g =
+        AppDelegate::computeLaunchGeometry(engine::Size(static_cast<float>(w), static_cast<float>(h)));
+    director.setFrameSize(engine::Size(static_cast<float>(w), static_cast<float>(h)));
+    director.setContentScaleFactor(g.contentScale);
+    director.setDesignResolutionSize(g.designSizePoints.width, g.designSizePoints.height,
+                                     g.policy == AppDelegate::FitPolicy::NoBorder
+                                         ? engine::ResolutionPolicy::NoBorder
+                                         : engine::ResolutionPolicy::FixedHeight);
+    if (options_.seed)
+        srand48(*options_.seed);
+    director.runWithScene(createDemoScene(options_.demoPage));
+}
+
+void HostCore::frame(double dt) {
+    engine::Director& director = engine::Director::getInstance();
+    finishPendingTap();
+    host_.beforeStep();
+    if (runDriver_)
+        runDriver_->beforeStep();
+    director.step(static_cast<float>(dt));
+    hostSeconds_ += dt;
+    ++frames_;
+    calls_->tick(dt);
+    director.drawFrame();
+    // Commands due now see the frame just drawn (screenshots) and reach the game before the next step.
+    playDueCommands();
+}
+
+void HostCore::playDueCommands() {
+    while (const ScriptCommand* cmd = script_.nextDue(hostSeconds_)) {
+        runCommand(*cmd);
+        if (quit_)
+            return;
+    }
+}
+
+engine::Vec2 HostCore::designToViewPixels(engine::Vec2 p) const {
+    const engine::Director& director = engine::Director::getInstance();
+    const engine::Rect vp = director.getViewportPixels();
+    const float scale = director.getDesignScale();
+    const float yUp = vp.origin.y + p.y * scale;
+    return engine::Vec2(vp.origin.x + p.x * scale, director.getFrameSize().height - yUp);
+}
+
+engine::Vec2 HostCore::viewPixelsToDesign(engine::Vec2 view) const {
+    const engine::Director& director = engine::Director::getInstance();
+    const engine::Rect vp = director.getViewportPixels();
+    const float scale = director.getDesignScale();
+    if (scale <= 0.f)
+        return engine::Vec2();
+    const float yUp = director.getFrameSize().height - view.y;
+    return engine::Vec2((view.x - vp.origin.x) / scale, (yUp - vp.origin.y) / scale);
+}
+
+void HostCore::handed(ScriptCommand::Type type, engine::Vec2 at) {
+    ScriptCommand cmd;
+    cmd.type = type;
+    cmd.atSeconds = hostSeconds_;
+    cmd.xPoints = at.x;
+    cmd.yPoints = at.y;
+    host_.inputHanded(cmd);
+}
+
+void HostCore::pressKey(ScriptCommand::PlayKey key, bool down) {
+    ScriptCommand cmd;
+    cmd.type = ScriptCommand::Type::Key;
+    cmd.atSeconds = hostSeconds_;
+    cmd.key = key;
+    cmd.pressed = down;
+    host_.inputHanded(cmd);
+    if (runDriver_)
+        runDriver_->key(runKeyOf(key), down);
+}
+
+void HostCore::pressBack() {
+    handed(ScriptCommand::Type::Back);
+    if (overlay_->takesInput())
+        overlay_->answer(false);
+    else
+        engine::Director::getInstance().handleKeyBack();
+}
+
+void HostCore::sendTouch(int phase, int id, engine::Vec2 view) {
+    // The script's finger is one finger: every pointer is handed on as it.
+    handed(phase == 0   ? ScriptCommand::Type::Down
+           : phase == 1 ? ScriptCommand::Type::Move
+                        : ScriptCommand::Type::Up,
+           viewPixelsToDesign(view));
+    engine::Director& director = engine::Director::getInstance();
+    if (overlay_->takesInput()) {
+        if (phase == 0)
+            overlay_->pointerDown(director.convertToGL(view));
+        return;
+    }
+    const int ids[1] = {id};
+    const float xs[1] = {view.x};
+    const float ys[1] = {view.y};
+    switch (phase) {
+    case 0:
+        director.handleTouchesBegin(1, ids, xs, ys);
+        break;
+    case 1:
+        director.handleTouchesMove(1, ids, xs, ys);
+        break;
+    default:
+        director.handleTouchesEnd(1, ids, xs, ys);
+        break;
+    }
+}
+
+void HostCore::finishPendingTap() {
+    if (!tapUpPending_)
+        return;
+    tapUpPending_ = false;
+    sendTouch(2, 0, designToViewPixels(tapUpPoints_));
+}
+
+void HostCore::runCommand(const ScriptCommand& cmd) {
+    using T = ScriptCommand::Type;
+    const engine::Vec2 at(cmd.xPoints, cmd.yPoints);
+    // The scripted finger is one finger: a tap still waiting to lift does so before it is used again
+    // (two taps due in the same frame are two taps, not one touch begun twice).
+    if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up)
+        finishPendingTap();
+    switch (cmd.type) {
+    case T::Tap:
+        sendTouch(0, 0, designToViewPixels(at));
+        tapUpPending_ = true;
+        tapUpPoints_ = at;
+        break;
+    case T::Down:
+        sendTouch(0, 0, designToViewPixels(at));
+        break;
+    case T::Move:
+        sendTouch(1, 0, designToViewPixels(at));
+        break;
+    case T::Up:
+        sendTouch(2, 0, designToViewPixels(at));
+        break;
+    case T::Back:
+        pressBack();
+        break;
+    case T::Key:
+        pressKey(cmd.key, cmd.pressed);
+        break;
+    case T::Background:
+        enterBackground();
+        break;
+    case T::Foreground:
+        enterForeground();
+        break;
+    case T::Screenshot:
+        if (!screenshot(cmd.path))
+            writeFailed_ = true;
+        break;
+    case T::Dump:
+        if (!dump(cmd.path))
+            writeFailed_ = true;
+        break;
+    case T::Quit:
+        quit_ = true;
+        host_.quitting();
+        break;
+    }
+}
+
+void HostCore::enterBackground() {
+    if (inBackground_)
+        return;
+    inBackground_ = true;
+    handed(ScriptCommand::Type::Background);
+    engine::log("%s: entering the background", logName_.c_str());
+    AppDelegate::applicationDidEnterBackground();
+}
+
+void HostCore::enterForeground() {
+    if (!inBackground_)
+        return;
+    inBackground_ = false;
+    handed(ScriptCommand::Type::Foreground);
+    engine::log("%s: returning to the foreground", logName_.c_str());
+    host_.returningToForeground();
+    AppDelegate::applicationWillEnterForeground();
+}
+
+void HostCore::surfaceRecreated(int w, int h) {
+    if (demoMode_)
+        engine::TextureCache::getInstance().reloadAllTextures();
+    else
+        AppDelegate::nativeInit(w, h);
+}
+
+bool HostCore::screenshot(const std::string& path) {
+    if (!renderer_->canReadPixels()) {
+        engine::logOnce("desktop-no-screenshots", "headless: screenshots are off (no GL); skipping %s",
+                        path.c_str());
+        return true;
+    }
+    engine::Image image;
+    if (!renderer_->readPixels(image.rgba, image.widthPixels, image.heightPixels)) {
+        engine::log("%s: could not read the frame for %s", logName_.c_str(), path.c_str());
+        return false;
+    }
+    if (!host_.writeScreenshot(path, engine::ImageDecoder::encodePng(image)))
+        return false;
+    engine::log("%s: screenshot %s", logName_.c_str(), path.c_str());
+    return true;
+}
+
+bool HostCore::dump(const std::string& path) {
+    StateDump d;
+    d.setSceneType(GameCommon::getInstance()->getCurSceneType());
+    const auto& c = calls_->getCounters();
+    d.set("host", "frames", static_cast<long long>(frames_));
+    d.set("host", "seconds", hostSeconds_);
+    d.set("host", "headband", options_.headband);
+    d.set("host", "inBackground", inBackground_);
+    d.set("host", "adLoads", static_cast<long long>(c.adLoads));
+    d.set("host", "adShows", static_cast<long long>(c.adShows));
+    d.set("host", "adHides", static_cast<long long>(c.adHides));
+    d.set("host", "kakaoLinks", static_cast<long long>(c.kakaoLinks));
+    d.set("host", "purchasesAsked", static_cast<long long>(c.purchasesAsked));
+    d.set("host", "purchasesAccepted", static_cast<long long>(c.purchasesAccepted));
+    d.set("host", "purchasesDeclined", static_cast<long long>(c.purchasesDeclined));
+    d.set("host", "screenshots", renderer_->canReadPixels());
+    d.set("demo", "active", demoMode_);
+    if (demoMode_) {
+        d.set("demo", "page", DemoState::get().page);
+        d.set("demo", "taps", static_cast<long long>(DemoState::get().taps));
+        d.set("demo", "sceneIndex", static_cast<long long>(DemoState::get().sceneIndex));
+    }
+    host_.addToDump(d);
+    if (!host_.writeDump(path, d))
+        return false;
+    engine::log("%s: dump %s", logName_.c_str(), path.c_str());
+    return true;
+}
+
+} // namespace desktop

@@ -1,0 +1,134 @@
+// What the desktop host and the browser host share: the launch's run options (seed, engine demo, a
+// run entered at once, the autoplay controller), the scripted finger and the play keys, the script's
+// commands, the frame's step and draw, background and foreground, screenshots and the state dump.
+// Each host owns one core, hands it the parts it made (renderer, host calls, overlay) and its own
+// input, and answers through HostCore::Host for what only it knows: where a result goes, what a
+// return to the foreground does to its surface, and where inputs are recorded.
+#pragma once
+
+#include "Script.h"
+
+#include "engine/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Renderer;
+}
+
+namespace desktop {
+
+class DesktopHostCalls;
+class DesktopOverlay;
+class RunDriver;
+class StateDump;
+
+// How a launch starts: the same on every host (command line options, page address parameters).
+struct HostRunOptions {
+    std::optional<long> seed;         // random seed of the launch; the time when absent
+    bool demo = false;                // the engine demo scene instead of the game
+    std::string demoPage = "sprites"; // the demo's page
+    std::string startRun;             // "CHAPTER[,CHARACTER[,PET]]": enter a run at launch
+    bool autoplay = false;            // the autoplay controller plays the runs
+    bool headband = false;            // the host answers isBTVersion with true (for the dump)
+};
+
+class HostCore {
+public:
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // A screenshot (PNG bytes) or a dump a script asked for, to keep under `path`. False when
+        // it could not be kept (the host logs why).
+        virtual bool writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) = 0;
+        virtual bool writeDump(const std::string& path, const StateDump& dump) = 0;
+        // The game has its run driver and is about to launch (the desktop's session player joins).
+        virtual void gameLaunching() {}
+        // Before every step: inputs of the host's own (the session player's), through runCommand.
+        virtual void beforeStep() {}
+        // Back from the background, before the game hears of it (a surface to recreate, a clock).
+        virtual void returningToForeground() {}
+        // Every input handed to the game, as a script command at the host's time.
+        virtual void inputHanded(const ScriptCommand& /*cmd*/) {}
+        // The host's own fields in a dump.
+        virtual void addToDump(StateDump& /*dump*/) {}
+        // A script's quit command.
+        virtual void quitting() {}
+    };
+
+    // `logName` starts the core's log lines ("desktop", "web").
+    HostCore(Host& host, HostRunOptions options, std::string logName);
+    ~HostCore();
+    HostCore(const HostCore&) = delete;
+    HostCore& operator=(const HostCore&) = delete;
+
+    // The host's parts; they stay until the host tears the game down.
+    void attach(engine::Renderer& renderer, DesktopHostCalls& calls, DesktopOverlay& overlay);
+    void loadScript(std::vector<ScriptCommand> commands);
+
+    // Starts the game (or the engine demo) on a surface this size, then enters the run asked for.
+    void launch(int widthPixels, int heightPixels);
+
+    // One frame: the scripted finger lifts, the host's own inputs come, the director steps by
+    // `dtSeconds` and draws, then the script's commands due by then play (screenshots see the frame).
+    void frame(double dtSeconds);
+    void runCommand(const ScriptCommand& cmd);
+
+    // Input of the host's own. phase: 0 down, 1 move, 2 up; `viewPixels` from the top left.
+    void sendTouch(int phase, int id, engine::Vec2 viewPixels);
+    void pressKey(ScriptCommand::PlayKey key, bool down);
+    void pressBack();
+    void enterBackground();
+    void enterForeground();
+    // The GL objects were made again (a recreated surface, a restored context): every texture
+    // and glyph goes up again.
+    void surfaceRecreated(int widthPixels, int heightPixels);
+    void quit() { quit_ = true; }
+
+    bool screenshot(const std::string& path);
+    bool dump(const std::string& path);
+
+    double seconds() const { return hostSeconds_; }
+    uint64_t frames() const { return frames_; }
+    bool inBackground() const { return inBackground_; }
+    bool quitAsked() const { return quit_; }
+    bool writeFailed() const { return writeFailed_; }
+    bool demoMode() const { return demoMode_; }
+    bool tapPending() const { return tapUpPending_; }
+    bool scriptFinished() const { return script_.finished(); }
+    bool scriptEmpty() const { return script_.empty(); }
+    RunDriver* runDriver() const { return runDriver_.get(); }
+    const HostRunOptions& options() const { return options_; }
+
+    engine::Vec2 designToViewPixels(engine::Vec2 designPoints) const;
+    engine::Vec2 viewPixelsToDesign(engine::Vec2 viewPixels) const;
+
+private:
+    void playDueCommands();
+    void finishPendingTap();
+    void handed(ScriptCommand::Type type, engine::Vec2 designPoints = engine::Vec2());
+
+    Host& host_;
+    HostRunOptions options_;
+    std::string logName_;
+    engine::Renderer* renderer_ = nullptr;
+    DesktopHostCalls* calls_ = nullptr;
+    DesktopOverlay* overlay_ = nullptr;
+    ScriptPlayer script_;
+    std::unique_ptr<RunDriver> runDriver_;
+    bool demoMode_ = false;
+    bool inBackground_ = false;
+    bool quit_ = false;
+    bool writeFailed_ = false;
+    double hostSeconds_ = 0.0; // host clock: game time headless and scripted, real time otherwise
+    uint64_t frames_ = 0;
+    // A scripted tap lifts its finger on the frame after it went down.
+    bool tapUpPending_ = false;
+    engine::Vec2 tapUpPoints_;
+};
+
+} // namespace desktop
