@@ -313,6 +313,16 @@ void SessionPlayer::audit(const char* when) {
     std::fflush(stderr);
 }
 
+void SessionPlayer::reportMemoryAfterRun(int sceneType, double nowSeconds) {
+    // The scene after a run has loaded and the run's pictures are gone: the moment at which one
+    // run end compares with another, however long the session has played.
+    std::fprintf(stderr,
+                 "session: memory after-run scene=%d rssKiB=%ld at=%.0f heapKiB=%ld heapReservedKiB=%ld\n",
+                 sceneType, ProcessMemory::residentKiB(), nowSeconds, ProcessMemory::liveHeapKiB(),
+                 ProcessMemory::heapReservedKiB());
+    std::fflush(stderr);
+}
+
 ScriptCommand SessionPlayer::command(ScriptCommand::Type type, double nowSeconds) const {
     ScriptCommand cmd;
     cmd.type = type;
@@ -347,6 +357,7 @@ std::vector<ScriptCommand> SessionPlayer::decide(double now) {
         if (inRun && run == nullptr) {
             ++runs;
             audit(runFinished ? "after-run" : "left-run");
+            memoryAfterRun = MemoryAfterRun::AwaitingLoading;
         }
         inRun = run != nullptr;
         runFinished = false;
@@ -364,7 +375,13 @@ std::vector<ScriptCommand> SessionPlayer::decide(double now) {
     }
     if (isLoading()) {
         setPhase("loading");
+        if (memoryAfterRun == MemoryAfterRun::AwaitingLoading)
+            memoryAfterRun = MemoryAfterRun::AwaitingLoaded;
         return out;
+    }
+    if (memoryAfterRun == MemoryAfterRun::AwaitingLoaded) {
+        memoryAfterRun = MemoryAfterRun::Idle;
+        reportMemoryAfterRun(sceneType, now);
     }
     if (goal == Goal::None && now >= nextBackgroundSeconds) {
         nextBackgroundSeconds =

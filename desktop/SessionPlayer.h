@@ -59,6 +59,7 @@ private:
     void steer(bool on);
     // The phase of the power-up scene's bingo ticket ("" when none is being played or settled).
     std::string bingoPhase();
+    void reportMemoryAfterRun(int sceneType, double nowSeconds);
     ScriptCommand command(ScriptCommand::Type type, double nowSeconds) const;
     bool chooseTap(const nlohmann::json& buttons, int sceneType, double nowSeconds,
                    std::vector<ScriptCommand>& out);
@@ -80,6 +81,9 @@ private:
     bool inRun = false;
     bool runFinished = false;
     bool launched = false;
+    // The memory sample after a run waits for the next scene to show its loading screen and finish.
+    enum class MemoryAfterRun { Idle, AwaitingLoading, AwaitingLoaded };
+    MemoryAfterRun memoryAfterRun = MemoryAfterRun::Idle;
     int problems = 0;
     int runs = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -149,6 +150,46 @@ TEST(SessionPlayer, EachGoalReachesItsWriteThroughTheMenus) {
         if (std::string(goal) == "result") {
             EXPECT_GE(count(r.output, "session: audit after-run ok"), 1u) << r.output.substr(0, 3000);
         }
+    }
+}
+
+// The soak compares memory at one run's end with another's, so each sample is taken once the scene
+// after the run has loaded (not in the run scene, which is still being taken down at the audit).
+TEST(SessionPlayer, EachRunEndIsFollowedByAMemorySampleOnceTheNextSceneHasLoaded) {
+    testsupport::TempDir dir;
+    const headless::Result r = headless::launch(dir, "SDL_AUDIODRIVER=dummy",
+                                                "--headless --renderer null --mute --autoplay-session "
+                                                "--seconds 600 --seed 5 --start-run 1 --save-dir '" +
+                                                    dir.file("save") + "'");
+    ASSERT_EQ(r.exitStatus, 0) << r.output.substr(0, 3000);
+    const size_t runEnds =
+        count(r.output, "session: audit after-run") + count(r.output, "session: audit left-run");
+    ASSERT_GE(runEnds, 1u) << r.output.substr(0, 3000);
+    const size_t samples = count(r.output, "session: memory after-run");
+    // The session may stop while the last run's next scene is still loading.
+    EXPECT_TRUE(samples == runEnds || samples + 1 == runEnds) << samples << " of " << runEnds;
+    EXPECT_GE(samples, 1u);
+    size_t at = 0;
+    while ((at = r.output.find("session: memory after-run", at)) != std::string::npos) {
+        const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+        int scene = -1;
+        long rssKiB = 0, heapKiB = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(),
+                              "session: memory after-run scene=%d rssKiB=%ld at=%*d heapKiB=%ld", &scene,
+                              &rssKiB, &heapKiB),
+                  3)
+            << line;
+        EXPECT_NE(scene, SceneType::Game) << line;
+        EXPECT_GT(rssKiB, 0) << line;
+        EXPECT_GT(heapKiB, 0) << line;
+        // It follows the run end's audit line, not the other way round.
+        const size_t audit = r.output.rfind("session: audit ", at);
+        ASSERT_NE(audit, std::string::npos);
+        EXPECT_EQ(r.output.compare(audit, 24, "session: audit after-run") == 0 ||
+                      r.output.compare(audit, 23, "session: audit left-run") == 0,
+                  true)
+            << r.output.substr(audit, 80);
+        at += line.size();
     }
 }
 

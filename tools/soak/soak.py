@@ -5,9 +5,11 @@ headband build, the four languages, and the chapter, character and pet each leg 
 closed one is kept closed by the game). The game checks its save at launch and after every run
 ("session: audit" lines); this tool fails the soak on a failed check, a chapter best that falls
 between legs, a save moved aside, a sanitizer report or a non-zero exit, and samples each leg's
-resident memory (VmRSS) as it plays. At each run's end the game also reports its resident set, its
-live heap and the heap the allocator holds from the system, so a rise of the resident set can be
-told apart from growth of what the game keeps; this tool gives their medians per simulated hour.
+resident memory (VmRSS) as it plays. Once the scene after each run has loaded, the game reports its
+resident set, its live heap and the heap the allocator holds from the system, so a rise of the
+resident set can be told apart from growth of what the game keeps; this tool gives their medians per
+simulated hour (and with --rss-flat-percent fails a leg whose RSS medians spread more after its first
+hour).
 
     tools/soak/soak.py --exe build/varnetide --assets build/assets --hours 1
     tools/soak/soak.py --exe build-asan/varnetide --assets build-asan/assets --hours 24 --one-process \
@@ -25,6 +27,8 @@ import time
 
 LANGUAGES = [0, 1, 7, 8]
 CHAPTERS, CHARACTERS, PETS = 6, 3, 6
+# Once the scene after a run has loaded: memory at one run's end compares with another's.
+MEMORY = re.compile(r"^session: memory after-run scene=(\d+) rssKiB=(\d+) at=(\d+) heapKiB=(\d+) heapReservedKiB=(\d+)")
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: \w+Sanitizer")
 AUDIT = re.compile(r"^session: audit (\S+) (ok|FAILED) level=(\d+) exp=(-?\d+) coins=(-?\d+) stars=(-?\d+) "
                    r"best=([\d,]+) open=(\d+)/(\d+)/(\d+)(?: rssKiB=(\d+) at=(\d+)"
@@ -75,12 +79,16 @@ def run_leg(args, leg, save_dir, sim_seconds):
 
     sampler = threading.Thread(target=sample, daemon=True)
     sampler.start()
-    audits, sanitizer, failures = [], [], []
+    audits, memory, sanitizer, failures = [], [], [], []
     for line in proc.stderr:
         line = line.rstrip("\n")
         m = AUDIT.match(line)
         if m:
             audits.append(m)
+        elif MEMORY.match(line):
+            g = MEMORY.match(line).groups()
+            memory.append({"scene": int(g[0]), "rssKiB": int(g[1]), "at": int(g[2]), "heapKiB": int(g[3]),
+                           "heapReservedKiB": int(g[4])})
         elif "save check failed" in line:
             failures.append(line)
         if SANITIZER.search(line):
@@ -89,7 +97,7 @@ def run_leg(args, leg, save_dir, sim_seconds):
     sampler.join()
     return {
         "leg": leg, "headband": headband, "language": language, "startRun": start, "exit": status,
-        "wallSeconds": round(time.monotonic() - started, 2), "audits": audits, "failures": failures,
+        "wallSeconds": round(time.monotonic() - started, 2), "audits": audits, "memory": memory, "failures": failures,
         "sanitizer": sanitizer[:20], "rssKiB": samples,
     }
 
@@ -143,34 +151,34 @@ def main():
         if moved:
             problems.append(f"{where}: the save was moved aside: {moved}")
         rss = [kib for _, kib in r["rssKiB"]]
-        # Memory at each run's end (the menus just came back): the comparable samples.
+        # Memory at each run's end: at the audit (the run scene is being taken down) and, the
+        # comparable figure, once the next scene has loaded.
         ends = [m for m in r["audits"] if m.group(11) and m.group(1) != "launch"]
         at_runs = [(int(m.group(12)), int(m.group(11))) for m in ends]
-        heap_at_runs = [(int(m.group(12)), int(m.group(13)), int(m.group(14))) for m in ends if m.group(13)]
-        later = [kib for at, kib in at_runs if at >= 3600]
+        settled = r["memory"]
+        later = [s["rssKiB"] for s in settled if s["at"] >= 3600]
         if later:
             spread = (max(later) - min(later)) * 100.0 / min(later)
-            print(f"soak: {where}: RSS at run ends after the first hour: {len(later)} samples, "
+            print(f"soak: {where}: RSS after run ends after the first hour: {len(later)} samples, "
                   f"{min(later)}..{max(later)} KiB ({spread:.1f} %), last {later[-1]} KiB", flush=True)
-            medians = hourly_medians(at_runs)
-            print(f"soak: {where}: median RSS at run ends per simulated hour (KiB): {medians}", flush=True)
-            if heap_at_runs:
-                print(f"soak: {where}: median live heap at run ends per simulated hour (KiB): "
-                      f"{hourly_medians([(at, live) for at, live, _ in heap_at_runs])}", flush=True)
-                print(f"soak: {where}: median heap taken from the system at run ends per simulated hour (KiB): "
-                      f"{hourly_medians([(at, reserved) for at, _, reserved in heap_at_runs])}", flush=True)
-            if len(medians) > 2 and args.rss_flat_percent is not None:
-                settled = medians[1:]
-                rise = (max(settled) - min(settled)) * 100.0 / min(settled)
-                print(f"soak: {where}: hourly medians after the first hour lie within {rise:.1f} %", flush=True)
-                if rise > args.rss_flat_percent:
+            figures = {name: hourly_medians([(s["at"], s[key]) for s in settled])
+                       for name, key in (("RSS", "rssKiB"), ("live heap", "heapKiB"),
+                                         ("heap taken from the system", "heapReservedKiB"))}
+            figures["RSS less the live heap"] = hourly_medians([(s["at"], s["rssKiB"] - s["heapKiB"]) for s in settled])
+            for name, medians in figures.items():
+                print(f"soak: {where}: median {name} after run ends per simulated hour (KiB): {medians}", flush=True)
+            medians = figures["RSS"]
+            if len(medians) > 2:
+                rise = (max(medians[1:]) - min(medians[1:])) * 100.0 / min(medians[1:])
+                print(f"soak: {where}: hourly RSS medians after the first hour lie within {rise:.1f} %", flush=True)
+                if args.rss_flat_percent is not None and rise > args.rss_flat_percent:
                     problems.append(f"{where}: hourly RSS medians after the first hour spread {rise:.1f} %, "
                                     f"more than {args.rss_flat_percent} %")
-        legs.append({k: v for k, v in r.items() if k not in ("audits",)} | {
+        legs.append({k: v for k, v in r.items() if k not in ("audits", "memory")} | {
             "runs": sum(1 for m in r["audits"] if m.group(1) != "launch"),
             "rssFirstKiB": rss[0] if rss else None, "rssLastKiB": rss[-1] if rss else None,
             "rssPeakKiB": max(rss) if rss else None, "simulatedSeconds": seconds, "rssAtRunEnds": at_runs,
-            "heapAtRunEnds": heap_at_runs})
+            "memoryAfterRunEnds": settled})
         print(f"soak: {where}: {seconds:.0f} s simulated in {r['wallSeconds']} s, "
               f"{legs[-1]['runs']} runs, RSS first/last/peak "
               f"{legs[-1]['rssFirstKiB']}/{legs[-1]['rssLastKiB']}/{legs[-1]['rssPeakKiB']} KiB, exit {r['exit']}",
