@@ -451,10 +451,10 @@ void panel(DrawContext& d) {
     const std::string title = d.e.param("caption").empty() ? "" : d.text();
     drawPanel(d.c, 0, 0, d.W, d.H, d.color("color", ink::cream()),
               d.color("headerColor", buttonColor("orange")), d.num("header", 0.f), title, d.language);
-    // Optional inner well (where reels, lists or pictures go).
+    // Optional inner well (where reels, lists or pictures go, or a light text stands out).
     if (d.num("wellH", 0.f) > 0.f) {
         d.c.roundRect(d.num("wellX"), d.num("wellY"), d.num("wellW"), d.num("wellH"), 5.f,
-                      shade(d.color("color", ink::cream()), 0.86f));
+                      d.color("wellColor", shade(d.color("color", ink::cream()), 0.86f)));
     }
 }
 
@@ -759,12 +759,17 @@ void shine(DrawContext& d) {
         [&](float, float) { return rgb(0xffffff, 0.55f); });
 }
 
+// An item's bar in the item popups: the icon's square on the left; right of it the name (white)
+// on the brown top and, on a light body below it, the item's info (brown) and when it is offered
+// (red), the popup's labels at 40, 24 and 13 points above the bar's bottom.
 void itemBar(DrawContext& d) {
     d.c.roundRect(0, 1, d.W, d.H - 1, 9.f, rgb(0x000000, 0.3f));
     d.c.roundRect(0, 0, d.W - 1, d.H - 2, 9.f, ink::line());
     d.c.gradientRoundRect(1.5f, 1.5f, d.W - 4, d.H - 5, 8.f, rgb(0x8a5a34), rgb(0x6a4024));
+    d.c.roundRect(d.H - 2, 5, d.W - d.H - 4, 14.f, 6.f, rgb(0x000000, 0.18f));
+    // The light body runs under the icon's square too: the centred texts start left of the square's edge.
+    d.c.roundRect(5, 21.5f, d.W - 11, d.H - 28.f, 6.f, rgb(0xfff3d9));
     d.c.roundRect(5, 5, d.H - 12, d.H - 12, 7.f, rgb(0xfff3d9));
-    d.c.roundRect(d.H - 2, 5, d.W - d.H - 4, d.H - 12, 6.f, rgb(0x000000, 0.18f));
 }
 
 void pointBar(DrawContext& d) {
