@@ -155,7 +155,14 @@ void BM_LoadRunScene(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadRunScene)->DenseRange(0, 5)->Iterations(5)->Unit(benchmark::kMillisecond);
+// The atlases decode side by side on helper threads, so the load is timed in wall time (Time);
+// CPU counts every thread of the process.
+BENCHMARK(BM_LoadRunScene)
+    ->DenseRange(0, 5)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 double processCpuSeconds() {
     timespec t{};

@@ -75,6 +75,12 @@ void SceneLayer::loadResource() {
     if (type != SceneType::Main && type != SceneType::Game)
         GameSoundMgr::getInstance()->playGameSound(kSceneOpenSound);
 
+    // Every texture the scene will register is decoded at once, side by side.
+    std::vector<std::string> textureFiles;
+    for (const std::string& base : plannedAtlases())
+        textureFiles.push_back(SceneArt::atlasTexture(base));
+    engine::TextureCache::getInstance().preloadImages(textureFiles);
+
     std::vector<std::string> shared;
     addCommonAtlases(type == SceneType::Game, shared);
     for (const std::string& base : shared)

@@ -4,7 +4,21 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 namespace engine {
+
+namespace {
+// A browser build without threads cannot start one (and may not catch the failure).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kCanStartThreads = false;
+#else
+constexpr bool kCanStartThreads = true;
+#endif
+} // namespace
 
 // A memory warning drops the textures nobody draws any more.
 TextureCache::TextureCache() {
@@ -45,6 +59,58 @@ Texture2D* TextureCache::addImage(const std::string& relPath) {
         return getPlaceholderTexture();
     textures_[relPath] = RefPtr<Texture2D>(texture);
     return texture;
+}
+
+size_t TextureCache::preloadImages(const std::vector<std::string>& relPaths) {
+    struct Job {
+        std::string path;
+        std::vector<uint8_t> bytes;
+        Image image;
+        bool decoded = false;
+    };
+    // Files are read here, on the caller's thread; only the decoding, which touches nothing shared,
+    // runs on the helpers.
+    std::vector<Job> jobs;
+    FileUtils& files = FileUtils::getInstance();
+    for (const std::string& path : relPaths) {
+        const bool queued =
+            std::any_of(jobs.begin(), jobs.end(), [&path](const Job& job) { return job.path == path; });
+        if (queued || getTextureForKey(path) || !files.isFileExist(path))
+            continue;
+        jobs.push_back({path, files.getDataFromFile(path), Image(), false});
+    }
+    ImageDecodeOptions options;
+    options.pvrHavePremultipliedAlpha = Texture2D::getPVRImagesHavePremultipliedAlpha();
+    std::atomic<size_t> nextJob{0};
+    auto decodeJobs = [&jobs, &nextJob, options] {
+        for (size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
+            std::string error;
+            jobs[i].decoded = ImageDecoder::decode(jobs[i].bytes.data(), jobs[i].bytes.size(), jobs[i].image,
+                                                   error, options);
+            jobs[i].bytes = std::vector<uint8_t>();
+        }
+    };
+    std::vector<std::thread> helpers;
+    const size_t wanted = kCanStartThreads ? std::min(jobs.size(), kMaxDecodeThreads) : 1;
+    try {
+        while (helpers.size() + 1 < wanted)
+            helpers.emplace_back(decodeJobs);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the caller's thread does the rest.
+    }
+    decodeJobs();
+    for (std::thread& helper : helpers)
+        helper.join();
+    size_t added = 0;
+    for (Job& job : jobs) {
+        if (!job.decoded)
+            continue;
+        if (Texture2D* texture = Texture2D::createWithImage(std::move(job.image), job.path, contentScale_)) {
+            textures_[job.path] = RefPtr<Texture2D>(texture);
+            ++added;
+        }
+    }
+    return added;
 }
 
 Texture2D* TextureCache::addImage(Image image, const std::string& key) {

@@ -223,6 +223,47 @@ TEST_F(Caches, ReloadReadsFilesAgainAndForgetsRendererHandles) {
     EXPECT_EQ(b->getPixelsWide(), 2);
 }
 
+// A scene's atlases decode side by side; what lands in the cache must be what addImage would have
+// made, whichever helper decoded which file, and broken files stay addImage's to report.
+TEST_F(Caches, PreloadCachesWhatAddImageWouldAndLeavesBadFilesToIt) {
+    auto& textures = TextureCache::getInstance();
+    std::vector<std::string> wanted;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "atlas" + std::to_string(i) + (i % 3 == 2 ? ".png" : ".pvr.ccz");
+        writeFile(dir.file(name), i % 3 == 2
+                                      ? ImageDecoder::encodePng(Image::solid(3, 1 + i, uint8_t(i), 0, 0, 255))
+                                      : atlasCcz(uint8_t(20 * i)));
+        wanted.push_back(name);
+    }
+    writeFile(dir.file("broken.pvr.ccz"), {'C', 'C', 'Z', '!', 0, 0, 0, 2});
+    Texture2D* cachedBefore = textures.addImage("atlas0.pvr.ccz");
+    wanted.insert(wanted.begin() + 4, {"broken.pvr.ccz", "missing.png", "atlas5.png"});
+    EXPECT_EQ(textures.preloadImages(wanted), 8u); // atlas0 was there, atlas5 is named twice
+    EXPECT_EQ(textures.getTextureForKey("atlas0.pvr.ccz"), cachedBefore);
+    EXPECT_TRUE(logged.empty());
+    for (int i = 1; i < 9; ++i) {
+        const std::string name = wanted[i < 4 ? i : i + 3];
+        SCOPED_TRACE(name);
+        Texture2D* texture = textures.getTextureForKey(name);
+        ASSERT_NE(texture, nullptr);
+        Image expected;
+        std::string error;
+        const std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(name);
+        ASSERT_TRUE(ImageDecoder::decode(bytes.data(), bytes.size(), expected, error));
+        EXPECT_EQ(texture->getPixelsRGBA8(), expected.rgba);
+        EXPECT_EQ(texture->getPixelsWide(), expected.widthPixels);
+        EXPECT_EQ(texture->getPath(), name);
+        EXPECT_EQ(texture->getContentScale(), 1.f);
+    }
+    EXPECT_FALSE(textures.hasTexture("broken.pvr.ccz"));
+    EXPECT_FALSE(textures.hasTexture("missing.png"));
+    EXPECT_TRUE(textures.addImage("broken.pvr.ccz")->isPlaceholder());
+    EXPECT_TRUE(textures.addImage("missing.png")->isPlaceholder());
+    EXPECT_EQ(logCount("broken.pvr.ccz"), 1u);
+    EXPECT_EQ(logCount("missing.png"), 1u);
+    EXPECT_EQ(textures.preloadImages(wanted), 0u);
+}
+
 TEST_F(Caches, PvrPremultipliedSettingReachesTextures) {
     auto& textures = TextureCache::getInstance();
     writeFile(dir.file("p.pvr.ccz"), pvrtest::ccz(pvrtest::legacyPvr(1, 1, 0x12, {1, 2, 3, 4})));

@@ -21,6 +21,13 @@ public:
     // broken file gives the placeholder (check `isPlaceholder()`), which is not cached, so a file
     // that appears later still loads.
     Texture2D* addImage(const std::string& relPath);
+    // Reads those of `relPaths` that are not cached yet and decodes them side by side on up to
+    // kMaxDecodeThreads threads (the caller's included), then caches them in the order given, as
+    // addImage would; it returns when all are in, so loading a scene's atlases takes about as long
+    // as its largest one. Files that are missing or do not decode are left for addImage to report.
+    // Returns how many textures it added.
+    size_t preloadImages(const std::vector<std::string>& relPaths);
+    static constexpr size_t kMaxDecodeThreads = 4;
     // Adopts an already decoded picture under `key` (replacing what was there).
     Texture2D* addImage(Image image, const std::string& key);
     // The cached texture, or nullptr; loads nothing.
