@@ -277,9 +277,32 @@ bool AutoPlayer::hitsSomething(const Rect& rect, int frame) const {
     return false;
 }
 
+const AutoPlayer::Box* AutoPlayer::landingUnder(float minX, float maxX, float feetY,
+                                                float feetYBefore) const {
+    const Box* floor = nullptr;
+    for (const Box& box : boxes) {
+        if (box.minX >= maxX - kLandOverlapPoints)
+            break;
+        if (!box.top || (floor != nullptr && box.maxY <= floor->maxY))
+            continue;
+        // Feet that cross a top, or are already a little into it, stand on it. Feet that only
+        // reach over a block's corner must reach further than they sink in, or they slide down
+        // its side.
+        const bool spans = minX < box.minX && maxX > box.maxX;
+        const float sink = box.maxY - feetY;
+        const float reach = std::min(maxX, box.maxX) - std::max(minX, box.minX);
+        if (!spans && reach < std::max(kLandOverlapPoints, sink + kTouchPoints * 4.f))
+            continue;
+        if (box.maxY >= feetY && box.maxY <= feetYBefore + kLandDepthPoints)
+            floor = &box;
+    }
+    return floor;
+}
+
 int AutoPlayer::simulate(const Hero& hero, const Plan& plan, float dtSeconds) const {
     const float worldSpeed = StageMgr::getInstance()->curSpeed;
     float y = hero.getPositionY();
+    float yBefore = y; // the feet a frame earlier
     float vy = hero.vy;
     bool air = !onGround(hero);
     bool wasInAir = air;
@@ -294,53 +317,37 @@ int AutoPlayer::simulate(const Hero& hero, const Plan& plan, float dtSeconds) co
             air = wasInAir = true;
             --jumps;
         }
+        // A frame as the hero lives it: the world moves on; the feet are judged where they are
+        // (a landing from the last fall counts now, and lifts them onto the top); the body meets
+        // walls and monsters there; then the hero rises or falls.
         advance += stepX;
         const Size size = (!air && plan.slide) ? Hero::kSlideContactSize : Hero::kRunContactSize;
         const float minX = heroX + advance - size.width * 0.5f;
         const float maxX = minX + size.width;
+        bool dropped = false;
         if (!air) {
             if (const Box* support = supportAt(minX, maxX, y)) {
                 y = std::max(y, support->maxY);
             } else {
-                air = wasInAir = true;
+                air = wasInAir = dropped = true;
                 vy = Hero::kDropSpeed;
             }
         }
-        if (air) {
-            const float before = y;
-            Hero::stepVertical(y, vy, dtSeconds, worldSpeed);
-            if (vy < 0.f) {
-                const Box* floor = nullptr;
-                for (const Box& box : boxes) {
-                    if (box.minX >= maxX - kLandOverlapPoints)
-                        break;
-                    if (!box.top || (floor != nullptr && box.maxY <= floor->maxY))
-                        continue;
-                    // Feet that cross a top, or are already a little into it, stand on it. Feet
-                    // that only reach over a block's corner must reach further than they sink
-                    // in, or they slide down its side. The landing is found a frame later, when
-                    // the world has moved on once more.
-                    const bool spans = minX < box.minX && maxX > box.maxX;
-                    const float sink = box.maxY - y;
-                    const float reach = std::min(maxX, box.maxX) - std::max(minX, box.minX) - stepX;
-                    if (!spans && reach < std::max(kLandOverlapPoints, sink + kTouchPoints * 4.f))
-                        continue;
-                    if (box.maxY >= y && box.maxY <= before + kLandDepthPoints)
-                        floor = &box;
-                }
-                if (floor != nullptr) {
-                    y = floor->maxY;
-                    vy = 0.f;
-                    air = false;
-                    jumps = 2;
-                    groundRun = 0.f;
-                }
+        if (air && !dropped && vy < 0.f)
+            if (const Box* floor = landingUnder(minX, maxX, y, yBefore)) {
+                y = floor->maxY;
+                vy = 0.f;
+                air = false;
+                jumps = 2;
+                groundRun = 0.f;
             }
-        }
         if (hitsSomething(Rect(minX, y, size.width, size.height), frame) || y < kPitY)
             return frame;
-        if (air)
+        yBefore = y;
+        if (air) {
+            Hero::stepVertical(y, vy, dtSeconds, worldSpeed);
             continue;
+        }
         groundRun += stepX;
         if (advance >= kHorizonPoints)
             return kSafe;

@@ -61,6 +61,8 @@ private:
     bool onGround(const Hero& hero) const;
     int jumpsLeft(const Hero& hero) const;
     const Box* supportAt(float minX, float maxX, float feetY) const;
+    // The top the feet land on this frame, if any; `feetYBefore` is where they were a frame ago.
+    const Box* landingUnder(float minX, float maxX, float feetY, float feetYBefore) const;
     bool hitsSomething(const engine::Rect& rect, int frame) const;
     void press();
     void holdSlide(bool hold);
