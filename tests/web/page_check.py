@@ -127,10 +127,11 @@ def open_browser(url, profile, log, extra_flags=()):
         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
 
 
-def close_browser(browser):
+def close_browser(browser, keeps_storage=True):
     # Chromium writes localStorage to its profile a moment after the page sets it; a browser
-    # killed at once would lose what a closed tab keeps.
-    time.sleep(LOCAL_STORAGE_COMMIT_SECONDS)
+    # killed at once would lose what a closed tab keeps (`keeps_storage`: a later load reads it).
+    if keeps_storage:
+        time.sleep(LOCAL_STORAGE_COMMIT_SECONDS)
     try:
         os.killpg(browser.pid, signal.SIGTERM)
     except ProcessLookupError:
@@ -143,7 +144,7 @@ def close_browser(browser):
 
 
 def play(address, profile, results, script, log_path, params=None, during=None, dpr=1, size=SIZE,
-         timeout_seconds=PAGE_TIMEOUT_SECONDS):
+         timeout_seconds=PAGE_TIMEOUT_SECONDS, keeps_storage=True):
     """Loads the page with `script` (and any more address `params`) and waits until it says it quit;
     `during(devtools)` runs meanwhile. Returns what Chromium logged. `dpr` is the device pixel ratio
     Chromium pretends to have, `size` the canvas in page pixels."""
@@ -167,13 +168,14 @@ def play(address, profile, results, script, log_path, params=None, during=None, 
                     raise RuntimeError(f"the page did not finish its script (log: {log_path})")
                 time.sleep(0.2)
         finally:
-            close_browser(browser)
+            close_browser(browser, keeps_storage)
     return open(log_path).read()
 
 
 def desktop_dump(build, work, script_text, dump_name="first.json", extra_args=()):
     """The desktop host's dump `dump_name` for the same script and seed, from a fresh save; the
-    script's screenshots and dumps are written beside it in `work`."""
+    script's dumps are written beside it in `work`. It only simulates (--renderer null): what the
+    game does does not depend on the drawing, and the page's pictures have goldens of their own."""
     name = os.path.splitext(dump_name)[0]
     script = os.path.join(work, f"desktop-{name}.script")
     with open(script, "w") as f:
@@ -182,7 +184,7 @@ def desktop_dump(build, work, script_text, dump_name="first.json", extra_args=()
                        script_text, flags=re.M))
     subprocess.run([os.path.join(build, "varnetide"), "--headless", "--assets", os.path.join(build, "assets"),
                     "--save-dir", os.path.join(work, f"desktop-{name}-save"), "--window", f"{SIZE[0]}x{SIZE[1]}",
-                    "--seed", "1", "--mute", "--script", script, *extra_args], check=True,
+                    "--seed", "1", "--mute", "--renderer", "null", "--script", script, *extra_args], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
     return json.load(open(os.path.join(work, f"desktop-{dump_name}")))
@@ -201,13 +203,13 @@ def compare_dumps(page, desktop, what):
 # --autoplay enter it on the desktop: the screenshot and the second dump are well past the
 # countdown, and the frames between the two dumps give the page's frame rate in a run.
 RUN_PARAMETERS = {"start-run": "1", "autoplay": "1"}
-RUN_SCRIPT = "at 20 screenshot run.png\nat 20 dump run-start.json\nat 26 dump run.json\nat 26.1 quit\n"
+RUN_SCRIPT = "at 15 screenshot run.png\nat 15 dump run-start.json\nat 20 dump run.json\nat 20.1 quit\n"
 RUN_TIMEOUT_SECONDS = 240
 
 
 def check_run(address, work, results, build):
     log = play(address, os.path.join(work, "run-profile"), results, RUN_SCRIPT, os.path.join(work, "run.log"),
-               params=RUN_PARAMETERS, timeout_seconds=RUN_TIMEOUT_SECONDS)
+               params=RUN_PARAMETERS, timeout_seconds=RUN_TIMEOUT_SECONDS, keeps_storage=False)
     failures = compare_with_golden(os.path.join(results, "run.png"), "run.png")
     start = json.load(open(os.path.join(results, "run-start.json")))
     end = json.load(open(os.path.join(results, "run.json")))
@@ -261,7 +263,7 @@ def check_lost_context(address, work, results):
         tools.wait_for("!Module.canvas.getContext('webgl').isContextLost()", "the context to come back", 30)
 
     log = play(address, os.path.join(work, "loss-profile"), results, script, os.path.join(work, "loss.log"),
-               during=lose_and_restore)
+               during=lose_and_restore, keeps_storage=False)
     if seen.get("lost") != "lost":
         failures.append(f"WEBGL_lose_context did not lose the context: {seen.get('lost')}")
     for marker in ("the WebGL context was lost", "the WebGL context was restored"):
@@ -335,7 +337,7 @@ def check_audio(address, work):
         finally:
             if tools:
                 tools.close()
-            close_browser(browser)
+            close_browser(browser, keeps_storage=False)
     return failures
 
 
