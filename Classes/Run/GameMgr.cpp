@@ -372,7 +372,10 @@ void GameMgr::tickForHud(float /*dtSeconds*/) {
     StageMgr* stage = StageMgr::getInstance();
     bool changed = false;
     if (stage->coinCnt != coinReel->getNumber()) {
-        coinReel->setNumber(stage->coinCnt, true);
+        // A coin now and then rolls the counter. In a row of coins the count changes on every
+        // display tick, sooner than a roll settles (0.4 s a digit), and a roll restarted each time
+        // would never show the count: while one still runs the count is set at once.
+        coinReel->setNumber(stage->coinCnt, !coinReel->isRolling());
         changed = true;
     }
     const int meters = stage->getMeter();

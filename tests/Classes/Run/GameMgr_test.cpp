@@ -222,6 +222,55 @@ TEST_F(GameMgrTest, CounterRowRepacksOnlyWhenANumberChanges) {
     EXPECT_LT(world()->getMeterReel()->getPositionX(), meterReelX);
 }
 
+// Coins coming in on every display tick (a row of coins, a magnet): the counter must show the
+// count, all its digits, at least on every other tick, instead of a roll that restarts forever; a
+// single coin after a quiet spell still rolls and settles on the count.
+TEST_F(GameMgrTest, TheCoinCounterShowsTheCountDuringARowOfCoins) {
+    startRunning(1);
+    stage()->isPaused = true; // the world stands still; the display timer goes on
+    powers()->setPowerOn(GameMgr::kPowerInvincible);
+    JNumberReel* counter = world()->getCoinReel();
+    // The same glyphs set at once: a digit shows the same glyph when its texture rectangle matches.
+    JNumberReel* truth =
+        JNumberReel::Create(0.f, 0.f, "num_coin.png", 7, 0, 0, 17, 23, 0, true, false, false, 0, 0.04f, true);
+    ASSERT_NE(truth, nullptr);
+    run()->addChild(truth);
+    auto showsTheCount = [&] {
+        truth->setNumber(stage()->coinCnt, false);
+        for (int i = 0; i < JNumberReel::kMaxDigitSlots; ++i) {
+            const JSprite* want = truth->getDigitSprite(i);
+            const JSprite* got = counter->getDigitSprite(i);
+            const bool wanted = want && want->isVisible();
+            if (!wanted) {
+                if (got && got->isVisible())
+                    return false;
+                continue;
+            }
+            if (!got || !got->isVisible() || !(got->getTextureRect().origin == want->getTextureRect().origin))
+                return false;
+        }
+        return true;
+    };
+    stepSeconds(2.f);
+    int ticks = 0, missedInARow = 0, longestMiss = 0;
+    for (; ticks < 40; ++ticks) {
+        stage()->coinCnt += 37;
+        stepSeconds(GameMgr::kHudTickSeconds);
+        missedInARow = showsTheCount() ? 0 : missedInARow + 1;
+        longestMiss = std::max(longestMiss, missedInARow);
+    }
+    EXPECT_LE(longestMiss, 1) << "after " << ticks << " ticks the counter shows " << counter->getNumber();
+
+    stepSeconds(3.f);
+    EXPECT_TRUE(showsTheCount());
+    stage()->coinCnt += 1;
+    stepSeconds(GameMgr::kHudTickSeconds);
+    EXPECT_TRUE(counter->isRolling());
+    stepSeconds(3.f);
+    EXPECT_FALSE(counter->isRolling());
+    EXPECT_TRUE(showsTheCount());
+}
+
 TEST_F(GameMgrTest, LifeBelowZeroHidesTheLifeFill) {
     startRunning(1);
     stage()->life = -1.f;
