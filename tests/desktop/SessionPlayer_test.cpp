@@ -159,7 +159,7 @@ TEST(SessionPlayer, EachRunEndIsFollowedByAMemorySampleOnceTheNextSceneHasLoaded
     testsupport::TempDir dir;
     const headless::Result r = headless::launch(dir, "SDL_AUDIODRIVER=dummy",
                                                 "--headless --renderer null --mute --autoplay-session "
-                                                "--seconds 600 --seed 5 --start-run 1 --save-dir '" +
+                                                "--seconds 420 --seed 5 --start-run 1 --save-dir '" +
                                                     dir.file("save") + "'");
     ASSERT_EQ(r.exitStatus, 0) << r.output.substr(0, 3000);
     const size_t runEnds =

@@ -47,7 +47,7 @@ def rss_kib(pid):
 
 
 def hourly_medians(samples):
-    """The median of (simulated second, KiB) samples in each simulated hour, in order."""
+    """The median of (simulated second, KiB) samples in each simulated hour that has any, in order."""
     hours = {}
     for at, kib in samples:
         hours.setdefault(at // 3600, []).append(kib)
@@ -80,7 +80,10 @@ def run_leg(args, leg, save_dir, sim_seconds):
     sampler = threading.Thread(target=sample, daemon=True)
     sampler.start()
     audits, memory, sanitizer, failures = [], [], [], []
+    log = open(args.log, "a") if args.log else None
     for line in proc.stderr:
+        if log:
+            log.write(line)
         line = line.rstrip("\n")
         m = AUDIT.match(line)
         if m:
@@ -95,6 +98,8 @@ def run_leg(args, leg, save_dir, sim_seconds):
             sanitizer.append(line)
     status = proc.wait()
     sampler.join()
+    if log:
+        log.close()
     return {
         "leg": leg, "headband": headband, "language": language, "startRun": start, "exit": status,
         "wallSeconds": round(time.monotonic() - started, 2), "audits": audits, "memory": memory, "failures": failures,
@@ -115,6 +120,7 @@ def main():
     p.add_argument("--save-dir", help="the save folder (a fresh temporary one by default)")
     p.add_argument("--sample-seconds", type=float, default=0.5, help="wall seconds between RSS samples")
     p.add_argument("--report", help="write the figures as JSON here")
+    p.add_argument("--log", help="append everything the game writes to stderr to this file")
     args = p.parse_args()
     if args.one_process:
         args.leg_seconds = args.hours * 3600.0
@@ -161,19 +167,25 @@ def main():
             spread = (max(later) - min(later)) * 100.0 / min(later)
             print(f"soak: {where}: RSS after run ends after the first hour: {len(later)} samples, "
                   f"{min(later)}..{max(later)} KiB ({spread:.1f} %), last {later[-1]} KiB", flush=True)
-            figures = {name: hourly_medians([(s["at"], s[key]) for s in settled])
+        # Like with like: the scene a run leads to (the chapter list, the power-up scene) holds
+        # its own pictures, so each scene's samples make their own series.
+        for scene in sorted({s["scene"] for s in settled}):
+            own = [s for s in settled if s["scene"] == scene]
+            figures = {name: hourly_medians([(s["at"], s[key]) for s in own])
                        for name, key in (("RSS", "rssKiB"), ("live heap", "heapKiB"),
                                          ("heap taken from the system", "heapReservedKiB"))}
-            figures["RSS less the live heap"] = hourly_medians([(s["at"], s["rssKiB"] - s["heapKiB"]) for s in settled])
+            figures["RSS less the live heap"] = hourly_medians([(s["at"], s["rssKiB"] - s["heapKiB"]) for s in own])
             for name, medians in figures.items():
-                print(f"soak: {where}: median {name} after run ends per simulated hour (KiB): {medians}", flush=True)
+                print(f"soak: {where}: scene {scene}: median {name} after run ends per simulated hour (KiB): "
+                      f"{medians}", flush=True)
             medians = figures["RSS"]
             if len(medians) > 2:
                 rise = (max(medians[1:]) - min(medians[1:])) * 100.0 / min(medians[1:])
-                print(f"soak: {where}: hourly RSS medians after the first hour lie within {rise:.1f} %", flush=True)
+                print(f"soak: {where}: scene {scene}: hourly RSS medians after the first hour lie within "
+                      f"{rise:.1f} %", flush=True)
                 if args.rss_flat_percent is not None and rise > args.rss_flat_percent:
-                    problems.append(f"{where}: hourly RSS medians after the first hour spread {rise:.1f} %, "
-                                    f"more than {args.rss_flat_percent} %")
+                    problems.append(f"{where}: scene {scene}: hourly RSS medians after the first hour spread "
+                                    f"{rise:.1f} %, more than {args.rss_flat_percent} %")
         legs.append({k: v for k, v in r.items() if k not in ("audits", "memory")} | {
             "runs": sum(1 for m in r["audits"] if m.group(1) != "launch"),
             "rssFirstKiB": rss[0] if rss else None, "rssLastKiB": rss[-1] if rss else None,
