@@ -12,8 +12,13 @@ simulated hour (and with --rss-flat-percent fails a leg whose RSS medians spread
 hour).
 
     tools/soak/soak.py --exe build/varnetide --assets build/assets --hours 1
+    ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
     tools/soak/soak.py --exe build-asan/varnetide --assets build-asan/assets --hours 24 --one-process \
         --rss-flat-percent 5
+
+(With the sanitizer's quarantine on, its 256 MB of freed blocks go back to the size classes they
+came from, which never shrink, so the resident set creeps up for hours while the live heap stays
+flat: measure flatness with the quarantine off, look for sanitizer reports with it on.)
 """
 import argparse
 import json
