@@ -343,6 +343,14 @@ void InfoMgr::addPurchasedItemCnt(int item, int deltaCount) {
     InfoTable::getInstance()->setCurPurchasedItemCnt(item, stock);
 }
 
+bool InfoMgr::isBingoTicketOwed() {
+    return readBool("bingo_ticket_owed", false);
+}
+
+void InfoMgr::setBingoTicketOwed(bool owed) {
+    writeBool("bingo_ticket_owed", owed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // scores and accumulators
 

@@ -90,6 +90,10 @@ public:
     // --- purchasable items (stock never below 0; refreshes InfoTable's cache) ---
     int getPurchasedItemCnt(int item);
     void addPurchasedItemCnt(int item, int deltaCount);
+    // A bingo ticket paid for whose prize is not settled yet: the power-up scene plays it on its
+    // next visit when the game was closed in between.
+    bool isBingoTicketOwed();
+    void setBingoTicketOwed(bool owed);
 
     // --- scores and accumulators ---
     int getChapterBest(int chapter);

@@ -150,6 +150,12 @@ void PowerScene::loadResource() {
         addChild(bingo, kPopupZOrder - 1);
     loadOption();
     loadPopup();
+    // A ticket paid for whose board never stopped (the game was closed in between) is played now.
+    if (bingo && InfoMgr::getInstance()->isBingoTicketOwed()) {
+        if (buyButton)
+            buyButton->disable();
+        bingo->openGame();
+    }
     common->playBg();
 }
 
@@ -477,7 +483,13 @@ void PowerScene::purchaseItem(engine::Ref*) {
     }
     GameSoundMgr::getInstance()->playGameSound(kBuySound);
     if (selectedItem == kBingoTicket) {
-        const int coins = info->addTotalCoinCnt(-fee);
+        int coins = 0;
+        {
+            // The price and the ticket it bought land together; the ticket is owed until settled.
+            InfoMgr::Batch together;
+            coins = info->addTotalCoinCnt(-fee);
+            info->setBingoTicketOwed(true);
+        }
         if (coinReel)
             coinReel->setNumber(coins, false);
         if (buyButton)
@@ -514,9 +526,13 @@ void PowerScene::settleBingoGame() {
     stopActionByTag(kBingoSettleTag);
     if (buyButton)
         buyButton->enable();
-    if (!bingo || bingo->getLineCount() <= 0)
+    if (!bingo)
         return;
+    // The prize and the end of the ticket land together.
     InfoMgr::Batch together;
+    InfoMgr::getInstance()->setBingoTicketOwed(false);
+    if (bingo->getLineCount() <= 0)
+        return;
     for (int item = 0; item < BingoGame::kItems; ++item)
         if (bingo->getWinCount(item) > 0)
             addPurchaseItemCnt(item, bingo->getWinCount(item));

@@ -194,6 +194,43 @@ TEST_F(PowerSceneTest, LeavingBeforeTheSettlementKeepsTheWins) {
     EXPECT_EQ(info()->getPurchasedItemCnt(1), 8);
 }
 
+// A ticket is paid for when bought and its prize given once its board has stopped. A game closed in
+// between (a call, the phone killing it) kept the price and lost the ticket; the next visit plays
+// it without a second payment, and only once.
+TEST_F(PowerSceneTest, ATicketPaidForButNeverPlayedIsPlayedOnTheNextVisit) {
+    info()->setTotalCoinCnt(5000);
+    PowerScene* scene = power();
+    tapButton(scene->getItemButton(PowerScene::kBingoTicket));
+    tapButton(scene->getBuyButton());
+    ASSERT_TRUE(scene->getBingoGame()->isOpen());
+    const int paid = info()->getTotalCoinCnt();
+    ASSERT_LT(paid, 5000);
+    // The game goes; what is on disk stays.
+    TearDown();
+    SetUp();
+    scene = power();
+    BingoGame* bingo = scene->getBingoGame();
+    ASSERT_TRUE(bingo->isOpen());
+    EXPECT_FALSE(scene->getBuyButton()->isEnabled());
+    EXPECT_EQ(info()->getTotalCoinCnt(), paid);
+    int before[BingoGame::kItems];
+    for (int item = 0; item < BingoGame::kItems; ++item)
+        before[item] = info()->getPurchasedItemCnt(item);
+    stepSeconds(0.5f);
+    tapButton(bingo->getStartButton());
+    ASSERT_TRUE(playBingoToTheEnd(scene));
+    stepSeconds(1.2f);
+    EXPECT_TRUE(scene->getBuyButton()->isEnabled());
+    for (int item = 0; item < BingoGame::kItems; ++item)
+        EXPECT_EQ(info()->getPurchasedItemCnt(item), before[item] + bingo->getWinCount(item));
+    TearDown();
+    SetUp();
+    scene = power();
+    EXPECT_FALSE(scene->getBingoGame()->isOpen());
+    EXPECT_TRUE(scene->getBuyButton()->isEnabled());
+    EXPECT_EQ(info()->getTotalCoinCnt(), paid);
+}
+
 TEST_F(PowerSceneTest, StartEntersTheRunUnlessADialogIsUp) {
     PowerScene* scene = power();
     scene->showDimmer();
