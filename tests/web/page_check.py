@@ -104,10 +104,10 @@ def compare_with_golden(shot, name):
     return []
 
 
-def start_server(page, results, request_log):
+def start_server(page, results, request_log, hold=None):
     server = subprocess.Popen(
         [sys.executable, os.path.join(ROOT, "web", "serve.py"), page, "--port", "0", "--results", results,
-         "--request-log", request_log],
+         "--request-log", request_log, *(["--hold", hold] if hold else [])],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, VARNETIDE_SERVE_QUIET="1"))
     address = server.stdout.readline().strip()
     if not address.startswith("http://127.0.0.1:"):
@@ -403,7 +403,7 @@ def check_art_sets(address, work, results, request_log):
         shot = f"title-{art}-ratio{dpr}.png"
         log = play(address, os.path.join(work, f"profile-ratio{dpr}"), results,
                    f"at 1.5 screenshot {shot}\nat 1.6 quit\n", os.path.join(work, f"ratio{dpr}.log"),
-                   dpr=dpr, size=size)
+                   dpr=dpr, size=size, keeps_storage=False)
         fetched = {os.path.basename(line.strip()) for line in open(request_log)}
         wanted = {PACKAGE_FILES["common"], PACKAGE_FILES[art]}
         got = {f for f in fetched if f in PACKAGE_FILES.values()}
@@ -412,7 +412,49 @@ def check_art_sets(address, work, results, request_log):
                             f"expected {sorted(wanted)}")
         if f"art set {art}" not in log:
             failures.append(f"ratio {dpr}: the page never logged 'art set {art}'")
+        failures += missing_assets(log, f"ratio {dpr}")
         failures += compare_with_golden(os.path.join(results, shot), golden)
+    return failures
+
+
+def missing_assets(log, page):
+    return [f"{page}: {line.strip()[:200]}" for line in log.splitlines()
+            if "asset not found" in line or "missing image" in line]
+
+
+def check_resize_while_loading(page, work):
+    """A canvas that grows past 320 pixels while the sd set downloads needs the hd set: the page
+    fetches it too before the game starts, and the game finds every file it reads."""
+    failures = []
+    held = PACKAGE_FILES["sd"]
+    results = os.path.join(work, "resize-results")
+    request_log = os.path.join(work, "resize-requests.log")
+    open(request_log, "w").close()
+    server, address = start_server(page, results, request_log, hold=held)
+
+    def grow_canvas(tools):
+        deadline = time.monotonic() + PAGE_TIMEOUT_SECONDS
+        while held not in open(request_log).read():
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the page never asked for {held}")
+            time.sleep(0.05)
+        tools.evaluate("Module.canvas.style.height = '640px', true")
+        open(os.path.join(results, "release-" + held), "w").close()
+
+    try:
+        log = play(address, os.path.join(work, "resize-profile"), results, "at 1.5 quit\n",
+                   os.path.join(work, "resize.log"), during=grow_canvas, size=(480, 320),
+                   keeps_storage=False)
+    finally:
+        server.terminate()
+        server.wait()
+    fetched = {os.path.basename(line.strip()) for line in open(request_log)}
+    if not {PACKAGE_FILES["sd"], PACKAGE_FILES["hd"]} <= fetched:
+        failures.append(f"a canvas grown while loading: fetched {sorted(fetched)}, want both art sets")
+    for marker in ("art set sd", "the hd art set is needed too", "first frame at"):
+        if marker not in log:
+            failures.append(f"a canvas grown while loading: the page never logged '{marker}'")
+    failures += missing_assets(log, "a canvas grown while loading")
     return failures
 
 
@@ -456,6 +498,7 @@ def main():
             failures += check_audio(address, work)
             failures += check_packages(page, os.path.join(build, "assets"))
             failures += check_art_sets(address, work, results, request_log)
+            failures += check_resize_while_loading(page, work)
         finally:
             server.terminate()
             server.wait()
