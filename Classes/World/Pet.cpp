@@ -64,6 +64,7 @@ bool Pet::init(int pet) {
     petState = kFollowing;
     flashOn = actReady = false;
     actPoint = Vec2(120.f, 160.f);
+    flashWait.reset(Sequence::create(DelayTime::create(0.1f), callCode(this, kCodeFlash)));
     bodyWidth = 49.f;
     bodyHeight = 24.f;
     setContentSize(Size(0.f, 0.f));
@@ -198,7 +199,9 @@ void Pet::flashStep() {
     if (getPositionX() == actPoint.x) {
         sprite->setBlendFunc(flashOn ? BlendFunc::alphaNonPremultiplied() : BlendFunc::additive());
         flashOn = !flashOn;
-        runAction(Sequence::create(DelayTime::create(0.1f), callCode(this, kCodeFlash)));
+        // Called from the wait's own end: stopping it first lets it start over.
+        stopAction(flashWait.get());
+        runAction(flashWait.get());
     } else if (flashOn) {
         flashOn = false;
         sprite->setBlendFunc(BlendFunc::alphaNonPremultiplied());

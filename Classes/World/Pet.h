@@ -5,6 +5,8 @@
 
 #include "World/GameCharacter.h"
 
+#include "engine/Action.h"
+#include "engine/Ref.h"
 #include "engine/Types.h"
 
 #include <array>
@@ -65,4 +67,6 @@ private:
     bool flashOn = false;
     bool actReady = false;
     engine::Vec2 actPoint;
+    // The 0.1 s wait before the next flash step, built once and run again at every step.
+    engine::RefPtr<engine::Action> flashWait;
 };

@@ -111,6 +111,29 @@ TEST_F(PetTest, PetsWithoutArmsHealATenthOfTheDefaultLife) {
     }
 }
 
+// Half a second after reaching the act point the pet flashes, switching every 0.1 s for as long
+// as it stays there (the same wait runs again at every switch).
+TEST_F(PetTest, ThePetFlashesEveryTenthOfASecondAtTheActPoint) {
+    heroOnFeverFloor();
+    makePet(1);
+    pet->tickForAct(0.f);
+    runFrame();
+    runSeconds(0.6f + 0.05f);
+    ASSERT_EQ(pet->getPetState(), Pet::kActing);
+    runSeconds(0.5f);
+    int switches = 0;
+    bool before = pet->isFlashOn();
+    for (int frame = 0; frame < 48; ++frame) { // 0.8 s
+        runFrame();
+        switches += pet->isFlashOn() != before ? 1 : 0;
+        before = pet->isFlashOn();
+    }
+    EXPECT_GE(switches, 7);
+    EXPECT_LE(switches, 9);
+    pet->removeFromParent();
+    hero->removeFromParent();
+}
+
 TEST_F(PetTest, PetsWithArmsShootTheMonsterAheadAndTheArmIsFreeAgain) {
     // Two plain segments, then one with a monster standing on the floor at column 15.
     writeFloorSegment(1, "plain");
