@@ -110,11 +110,9 @@ void PowerScene::loadResource() {
     common->setCurSceneType(SceneType::Power);
     setKeypadEnabled(true);
     SceneLayer::loadResource();
+    for (const std::string& base : ownAtlases())
+        addSceneAtlas(base);
     StageMgr* stage = StageMgr::getInstance();
-    addSceneAtlas(kPowerAtlas);
-    addSceneAtlas(kPowerGameAtlas);
-    addSceneAtlas(SceneArt::name(kCharAtlas, stage->charNum + 1));
-    addSceneAtlas(SceneArt::name(kPetAtlas, stage->petNum + 1));
 
     const float mx = common->getDesignMidPoint().x;
     SceneArt::sprite(this, "bg_common.png", Vec2(0.5f, 0.5f), Vec2(mx, 160.f));
@@ -307,12 +305,22 @@ void PowerScene::onExit() {
     // Won items the settlement has not added yet go to the record before the scene goes.
     if (bingo && getActionByTag(kBingoSettleTag))
         settleBingoGame();
-    StageMgr* stage = StageMgr::getInstance();
-    removeSceneAtlas(kPowerAtlas);
-    removeSceneAtlas(kPowerGameAtlas);
-    removeSceneAtlas(SceneArt::name(kCharAtlas, stage->charNum + 1));
-    removeSceneAtlas(SceneArt::name(kPetAtlas, stage->petNum + 1));
+    for (const std::string& base : ownAtlases())
+        removeSceneAtlas(base);
     SceneLayer::onExit();
+}
+
+std::vector<std::string> PowerScene::ownAtlases() {
+    StageMgr* stage = StageMgr::getInstance();
+    return {kPowerAtlas, kPowerGameAtlas, SceneArt::name(kCharAtlas, stage->charNum + 1),
+            SceneArt::name(kPetAtlas, stage->petNum + 1)};
+}
+
+std::vector<std::string> PowerScene::plannedAtlases() const {
+    std::vector<std::string> bases = SceneLayer::plannedAtlases();
+    for (std::string& base : ownAtlases())
+        bases.push_back(std::move(base));
+    return bases;
 }
 
 void PowerScene::hideLoadingLayer() {

@@ -35,6 +35,8 @@ public:
 
     void loadResource() override;
     void onExit() override;
+    // The shared atlases, the scene's own, the chosen character's and pet's.
+    std::vector<std::string> plannedAtlases() const override;
     void hideLoadingLayer() override;
 
     void selectCharacteristic(engine::Ref* sender);
@@ -99,6 +101,8 @@ protected:
     template <class T, class... Args> friend T* engine::makeAutoreleased(Args&&...);
 
 private:
+    // The scene's own atlases and those of the chosen character and pet.
+    static std::vector<std::string> ownAtlases();
     static bool kindOk(int kind) { return kind >= kFirstKind && kind <= kLastKind; }
     static bool itemOk(int item) { return item >= 1 && item < kShopItems; }
     void buildCharacterPanel();

@@ -275,10 +275,10 @@ TEST_F(SceneLayerTest, LeavingKeepsTheFramesTheNextSceneUses) {
     EXPECT_NE(frames.getSpriteFrameByName("btn_back.png"), nullptr);
 }
 
-// The run is entered from the power-up scene behind the loading layer, whose loading step purges
-// every texture nobody holds; by then the power-up scene is gone. The atlases both scenes use must
-// come through in memory instead of being read again, and the power-up scene's own must not.
-TEST_F(SceneLayerTest, TheRunKeepsTheAtlasesThePowerUpSceneLeftInMemory) {
+// The run is entered from the power-up scene and left to it behind the loading layer, whose loading
+// step purges every texture nobody holds; by then the scene before is gone. The atlases both scenes
+// use must come through in memory instead of being read again, and the other scene's own must not.
+TEST_F(SceneLayerTest, TheRunAndThePowerUpSceneKeepTheAtlasesTheyShareInMemory) {
     engine::TextureCache& textures = engine::TextureCache::getInstance();
     enter(SceneType::Power);
     const char* const shared[] = {"image/atlas/total_common/total_common.pvr.ccz",
@@ -306,7 +306,21 @@ TEST_F(SceneLayerTest, TheRunKeepsTheAtlasesThePowerUpSceneLeftInMemory) {
         EXPECT_FALSE(texture->isAntiAliased()) << file << " was read again";
     }
     EXPECT_EQ(textures.getTextureForKey(powerOnly), nullptr) << "the power-up scene's own atlas stayed";
-    EXPECT_NE(textures.getTextureForKey("image/atlas/game_common/game_common_atlas4_01.pvr.ccz"), nullptr);
+    const char* const runOnly = "image/atlas/game_common/game_common_atlas4_01.pvr.ccz";
+    EXPECT_NE(textures.getTextureForKey(runOnly), nullptr);
+
+    // And back to the power-up scene, behind the loading layer again: the marks are still there.
+    SceneFactory::replaceScene(SceneType::Power);
+    for (int frame = 0; frame < 60 * 3 && common()->getCurSceneType() != SceneType::Power; ++frame)
+        step();
+    ASSERT_EQ(common()->getCurSceneType(), SceneType::Power);
+    for (const char* file : shared) {
+        engine::Texture2D* texture = textures.getTextureForKey(file);
+        ASSERT_NE(texture, nullptr) << file;
+        EXPECT_FALSE(texture->isAntiAliased()) << file << " was read again on the way back";
+    }
+    EXPECT_NE(textures.getTextureForKey(powerOnly), nullptr);
+    EXPECT_EQ(textures.getTextureForKey(runOnly), nullptr) << "the run's own atlas stayed";
 }
 
 } // namespace
