@@ -201,7 +201,8 @@ def main():
         os.unlink(ledger_path)
     started = time.monotonic()
     for k in range(args.kills):
-        target = TARGETS[k % len(TARGETS)] if k < len(TARGETS) else rng.choice(TARGETS)
+        # In turn, so every phase gets its share of the kills.
+        target = TARGETS[k % len(TARGETS)]
         # Half the starts go straight into a run (as --start-run does), so runs, results and offers
         # come within the phase timeout; the others start on the title.
         into_run = target in ("run", "result", "offer") or (target == "loading" and k % 4 < 2)
