@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 
 namespace engine {
@@ -91,7 +92,7 @@ bool isSpace(uint32_t cp) {
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    std::vector<uint8_t> bytes; // FreeType reads the face from this memory for its whole life
+    std::vector<uint8_t> bytes; // a face made from memory is read from here for its whole life
     long currentSize = -1;
     std::unordered_map<uint64_t, float> advances; // (size << 32 | glyph) -> pixels
 
@@ -118,20 +119,38 @@ Font::Font() : impl_(std::make_unique<Impl>()), id_(nextFontId()) {}
 Font::~Font() = default;
 
 Font* Font::create(const std::string& assetPath, int faceIndex) {
-    std::vector<uint8_t> bytes;
+    std::string filePath;
     if (FileUtils::getInstance().isFileExist(assetPath))
-        bytes = FileUtils::getInstance().getDataFromFile(assetPath);
-    return createWithData(std::move(bytes), assetPath, faceIndex);
+        filePath = FileUtils::getInstance().fullPathForFilename(assetPath);
+    return makeAutoreleased<Font>(filePath, assetPath, faceIndex);
 }
 
 Font* Font::createFromAbsolutePath(const std::string& path, int faceIndex) {
-    std::vector<uint8_t> bytes;
-    FileUtils::readAbsolute(path, bytes);
-    return createWithData(std::move(bytes), path, faceIndex);
+    return makeAutoreleased<Font>(path, path, faceIndex);
 }
 
 Font* Font::createWithData(std::vector<uint8_t> bytes, const std::string& name, int faceIndex) {
     return makeAutoreleased<Font>(std::move(bytes), name, faceIndex);
+}
+
+bool Font::startFreeType() {
+    if (FT_Init_FreeType(&impl_->library) != 0) {
+        impl_->library = nullptr;
+        logOnce("font-freetype", "font: FreeType failed to initialise");
+        return false;
+    }
+    return true;
+}
+
+void Font::faceOpened(int error, int faceIndex) {
+    if (error != 0) {
+        impl_->face = nullptr;
+        logOnce("font-bad:" + name_, "font: \"%s\" (face %d) is not a font FreeType can read", name_.c_str(),
+                faceIndex);
+        impl_->bytes.clear();
+        return;
+    }
+    FT_Select_Charmap(impl_->face, FT_ENCODING_UNICODE);
 }
 
 bool Font::init(std::vector<uint8_t> bytes, const std::string& name, int faceIndex) {
@@ -142,20 +161,30 @@ bool Font::init(std::vector<uint8_t> bytes, const std::string& name, int faceInd
         return true;
     }
     impl_->bytes = std::move(bytes);
-    if (FT_Init_FreeType(&impl_->library) != 0) {
-        impl_->library = nullptr;
-        logOnce("font-freetype", "font: FreeType failed to initialise");
+    if (!startFreeType())
+        return true;
+    faceOpened(FT_New_Memory_Face(impl_->library, impl_->bytes.data(), FT_Long(impl_->bytes.size()),
+                                  FT_Long(faceIndex), &impl_->face),
+               faceIndex);
+    return true;
+}
+
+bool Font::init(const std::string& filePath, const std::string& name, int faceIndex) {
+    name_ = name;
+    // The label font is a 20 MB file: FreeType maps it and reads the parts it needs, where a copy
+    // in memory would hold all of it for the font's whole life. The same checks as every asset
+    // read: a regular file of sane size.
+    std::error_code ec;
+    const bool regular = !filePath.empty() && std::filesystem::is_regular_file(filePath, ec);
+    const auto bytes = regular ? std::filesystem::file_size(filePath, ec) : 0;
+    if (!regular || ec || bytes == 0 || bytes > FileUtils::maxAssetBytes) {
+        logOnce("font-missing:" + name, "font: cannot read \"%s\"; text in it measures as empty",
+                name.c_str());
         return true;
     }
-    if (FT_New_Memory_Face(impl_->library, impl_->bytes.data(), FT_Long(impl_->bytes.size()),
-                           FT_Long(faceIndex), &impl_->face) != 0) {
-        impl_->face = nullptr;
-        logOnce("font-bad:" + name, "font: \"%s\" (face %d) is not a font FreeType can read", name.c_str(),
-                faceIndex);
-        impl_->bytes.clear();
+    if (!startFreeType())
         return true;
-    }
-    FT_Select_Charmap(impl_->face, FT_ENCODING_UNICODE);
+    faceOpened(FT_New_Face(impl_->library, filePath.c_str(), FT_Long(faceIndex), &impl_->face), faceIndex);
     return true;
 }
 
@@ -405,7 +434,7 @@ bool GlyphAtlas::place(int w, int h, int& page, int& x, int& y) {
         return true;
     }
     pages_.emplace_back();
-    pages_.back().coverage.assign(size_t(side_) * size_t(side_), 0);
+    pages_.back().coverage->assign(size_t(side_) * size_t(side_), 0);
     return place(w, h, page, x, y);
 }
 
@@ -428,25 +457,38 @@ const GlyphAtlas::Glyph* GlyphAtlas::getGlyph(Font& font, uint32_t glyphIndex, f
         Page& p = pages_[size_t(g.page)];
         for (int y = 0; y < bm.heightPixels; ++y)
             std::copy_n(bm.coverage.begin() + long(size_t(y) * size_t(bm.widthPixels)), bm.widthPixels,
-                        p.coverage.begin() + long(size_t(g.yPixels + y) * size_t(side_) + size_t(g.xPixels)));
+                        p.coverage->begin() +
+                            long(size_t(g.yPixels + y) * size_t(side_) + size_t(g.xPixels)));
         p.dirty = true;
         ++generation_;
     }
     return &glyphs_.emplace(key, g).first->second;
 }
 
+namespace {
+// A page as a picture: white, with the coverage as alpha.
+Image pageImage(const std::vector<uint8_t>& coverage, int side) {
+    Image img = Image::solid(side, side, 255, 255, 255, 0);
+    for (size_t i = 0; i < coverage.size(); ++i)
+        img.rgba[i * 4 + 3] = coverage[i];
+    return img;
+}
+} // namespace
+
 Texture2D* GlyphAtlas::getPageTexture(size_t page) {
     if (page >= pages_.size())
         return nullptr;
     Page& p = pages_[page];
     if (p.dirty || !p.texture) {
-        Image img = Image::solid(side_, side_, 255, 255, 255, 0);
-        for (size_t i = 0; i < p.coverage.size(); ++i)
-            img.rgba[i * 4 + 3] = p.coverage[i];
-        if (p.texture)
+        Image img = pageImage(*p.coverage, side_);
+        if (p.texture) {
             p.texture->replaceImage(std::move(img));
-        else
+        } else {
             p.texture.reset(Texture2D::createWithImage(std::move(img), "", 1.f));
+            // The coverage (a quarter of the picture's bytes) stays; the picture is made from it again.
+            p.texture->setPixelSource(
+                [coverage = p.coverage, side = side_] { return pageImage(*coverage, side); });
+        }
         p.dirty = false;
     }
     return p.texture.get();

@@ -191,6 +191,25 @@ TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {
     EXPECT_EQ(before, headless::readFile(dir.file("after.png")));
 }
 
+TEST(HeadlessSession, TheGamesPicturesComeBackFromTheirFilesAfterTheContextWasThrownAway) {
+    // The game's atlases let their CPU pixels go once uploaded, so after the context is rebuilt
+    // they come back from their files. The director stands still while away, so the frame 0.4 s
+    // after a session that went away for 0.4 s is the frame of one that never did.
+    testsupport::TempDir away, stayed;
+    auto a = headless::run(away,
+                           {"at 0.6 background", "at 1.0 foreground",
+                            "at 2.5 screenshot " + away.file("frame.png"), "at 2.6 quit"},
+                           "--seed 7");
+    auto b =
+        headless::run(stayed, {"at 2.1 screenshot " + stayed.file("frame.png"), "at 2.2 quit"}, "--seed 7");
+    ASSERT_EQ(a.exitStatus, 0) << a.output;
+    ASSERT_EQ(b.exitStatus, 0) << b.output;
+    const std::string frame = headless::readFile(stayed.file("frame.png"));
+    ASSERT_FALSE(frame.empty()) << b.output;
+    EXPECT_EQ(headless::readFile(away.file("frame.png")), frame);
+    EXPECT_EQ(a.output.find("cannot make the pixels"), std::string::npos) << a.output;
+}
+
 // Everything a run writes, by file name (the script and the program's output aside).
 std::map<std::string, std::string> filesWritten(const testsupport::TempDir& dir) {
     std::map<std::string, std::string> out;

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -170,15 +174,23 @@ void Gles2Renderer::releaseGlObjects() {
         glDeleteBuffers(1, &vertexBuffer_);
         glDeleteBuffers(1, &indexBuffer_);
         glDeleteTextures(1, &whiteTexture_);
-        if (layerFramebuffer_) {
-            glDeleteFramebuffers(1, &layerFramebuffer_);
-            glDeleteTextures(1, &layerTexture_);
-        }
+        deleteLayer();
     }
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
     layerFramebuffer_ = layerTexture_ = 0;
     layerWidthPixels_ = layerHeightPixels_ = 0;
     ready_ = false;
+}
+
+void Gles2Renderer::deleteLayer() {
+    if (layerFramebuffer_) {
+        glDeleteFramebuffers(1, &layerFramebuffer_);
+        glDeleteTextures(1, &layerTexture_);
+        if (boundTexture_ == layerTexture_)
+            boundTexture_ = 0;
+    }
+    layerFramebuffer_ = layerTexture_ = 0;
+    layerWidthPixels_ = layerHeightPixels_ = 0;
 }
 
 void Gles2Renderer::onContextRecreated() {
@@ -248,10 +260,7 @@ bool Gles2Renderer::doBeginLayer() {
         return false;
     if (!layerFramebuffer_ || layerWidthPixels_ != s.windowWidthPixels ||
         layerHeightPixels_ != s.windowHeightPixels) {
-        if (layerFramebuffer_) {
-            glDeleteFramebuffers(1, &layerFramebuffer_);
-            glDeleteTextures(1, &layerTexture_);
-        }
+        deleteLayer();
         glGenTextures(1, &layerTexture_);
         glBindTexture(GL_TEXTURE_2D, layerTexture_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -266,15 +275,14 @@ bool Gles2Renderer::doBeginLayer() {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture_, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &layerFramebuffer_);
-            glDeleteTextures(1, &layerTexture_);
-            layerFramebuffer_ = layerTexture_ = 0;
+            deleteLayer();
             logOnce("gles2-layer", "renderer: no offscreen layers here; cross-fades fade node by node");
             return false;
         }
         layerWidthPixels_ = s.windowWidthPixels;
         layerHeightPixels_ = s.windowHeightPixels;
     }
+    layerUsedThisFrame_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
     const bool scissor = scissorOn_;
     if (scissor)
@@ -335,9 +343,17 @@ uint32_t Gles2Renderer::textureNameFor(Texture2D* texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->getPixelsRGBA8().data());
+    // Pixels let go after an earlier upload (a context loss since) are made again here.
+    const Image& image = texture->getImage();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.widthPixels, image.heightPixels, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
     texture->setRendererHandle(name, texture->getGeneration(), registry_);
+    // The GPU holds the picture now; a texture that can make its pixels again need not keep them.
+    if (texture->dropPixels()) {
+        droppedPixelBytes_ +=
+            static_cast<size_t>(image.widthPixels) * static_cast<size_t>(image.heightPixels) * 4;
+        handBackDroppedPixels();
+    }
     ++uploads_;
     return name;
 }
@@ -393,6 +409,11 @@ void Gles2Renderer::doDrawBatch(const RenderBatch& batch) {
 void Gles2Renderer::doEndFrame() {
     if (!ready_)
         return;
+    // The layer serves cross-fades, a fraction of a second now and then: a window-sized picture
+    // (2.4 MB at 960 x 640) is not kept between them.
+    if (!layerUsedThisFrame_)
+        deleteLayer();
+    layerUsedThisFrame_ = false;
     if (scissorOn_)
         glDisable(GL_SCISSOR_TEST);
     scissorOn_ = false;
@@ -401,6 +422,20 @@ void Gles2Renderer::doEndFrame() {
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         logOnce("gles2-frame-error", "renderer: GL error %u during a frame", error);
+#endif
+}
+
+void Gles2Renderer::handBackDroppedPixels() {
+    // A scene's atlases upload one after another in its first frame, each as big as its CPU copy.
+    // glibc serves big blocks from the main heap once a big one was freed, and keeps freed heap
+    // pages resident, so without a trim the copies let go in that frame would stay counted until
+    // its end, on top of the GPU copies (tens of MB at the start of a run).
+    constexpr size_t kTrimAfterBytes = size_t(1) << 20;
+    if (droppedPixelBytes_ < kTrimAfterBytes)
+        return;
+    droppedPixelBytes_ = 0;
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

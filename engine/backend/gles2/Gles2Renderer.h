@@ -1,6 +1,7 @@
 // The OpenGL ES 2 renderer: the same GL dialect as Android's surface and WebGL. One shader program,
 // one streaming vertex buffer and a fixed index buffer draw every batch; textures upload lazily from
-// their CPU pixels and again whenever their pixels change or the context was recreated. Created by
+// their CPU pixels (and let them go when they can make them again), and upload again whenever their
+// pixels change or the context was recreated. Created by
 // the host once a GLES 2 context is current on the calling thread; every call needs that context.
 #pragma once
 
@@ -54,6 +55,8 @@ private:
     void applyBlend(BlendFunc blend);
     void applyScissor(const RenderBatch& batch);
     void setFrameMapping(const FrameSetup& setup);
+    void handBackDroppedPixels();
+    void deleteLayer();
 
     bool ready_ = false;
     uint32_t program_ = 0;
@@ -64,6 +67,7 @@ private:
     uint32_t layerTexture_ = 0;
     int layerWidthPixels_ = 0;
     int layerHeightPixels_ = 0;
+    bool layerUsedThisFrame_ = false;
     int uniformScale_ = -1;
     int uniformTexture_ = -1;
     uint32_t boundTexture_ = 0;
@@ -71,6 +75,7 @@ private:
     bool blendKnown_ = false;
     bool scissorOn_ = false;
     size_t uploads_ = 0;
+    size_t droppedPixelBytes_ = 0; // CPU pixels let go since the last hand-back to the system
     std::shared_ptr<HandleRegistry> registry_;
 };
 

@@ -56,6 +56,10 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // 2D quads drawn in order need no depth or stencil buffer (SDL asks for a 16-bit depth buffer
+    // unless told otherwise): a window-sized buffer less.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.headless)
         flags |= SDL_WINDOW_HIDDEN;

@@ -104,9 +104,13 @@ protected:
     ~Font() override;
     template <class T, class... Args> friend T* makeAutoreleased(Args&&...);
     bool init(std::vector<uint8_t> bytes, const std::string& name, int faceIndex);
+    // Opens the face straight from a file (FreeType maps it), so its bytes are not copied.
+    bool init(const std::string& filePath, const std::string& name, int faceIndex);
 
 private:
     struct Impl;
+    bool startFreeType();
+    void faceOpened(int error, int faceIndex);
     float advanceOf(uint32_t glyphIndex, float pixelSize);
     float kerning(uint32_t left, uint32_t right, float pixelSize);
     std::unique_ptr<Impl> impl_;
@@ -129,7 +133,8 @@ private:
 // Glyphs packed into 8-bit coverage pages, each mirrored as a drawable texture (white, coverage as
 // alpha). Labels ask for the glyphs they show; the renderer draws quads from `getPageTexture`. Each
 // change bumps `getGeneration()` and the page texture's own generation, so uploads follow. `clear()`
-// drops everything (a renderer that lost its context may also just re-upload the page textures).
+// drops everything (a renderer that lost its context may also just re-upload the page textures). A
+// page texture keeps no pixels of its own once uploaded: it draws them from the coverage again.
 class GlyphAtlas {
 public:
     struct Glyph {
@@ -145,7 +150,7 @@ public:
     const Glyph* getGlyph(Font& font, uint32_t glyphIndex, float pixelSize);
 
     size_t getPageCount() const { return pages_.size(); }
-    const std::vector<uint8_t>& getPageCoverage(size_t page) const { return pages_.at(page).coverage; }
+    const std::vector<uint8_t>& getPageCoverage(size_t page) const { return *pages_.at(page).coverage; }
     int getPageSidePixels() const { return side_; }
     Texture2D* getPageTexture(size_t page);
     uint32_t getGeneration() const { return generation_; }
@@ -153,7 +158,8 @@ public:
 
 private:
     struct Page {
-        std::vector<uint8_t> coverage;
+        // Shared with the page texture, which draws its pixels from it again after letting them go.
+        std::shared_ptr<std::vector<uint8_t>> coverage = std::make_shared<std::vector<uint8_t>>();
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
         bool dirty = true;
         RefPtr<Texture2D> texture;

@@ -1,7 +1,9 @@
-// A decoded picture the renderer can draw: RGBA8 pixels kept on the CPU side, so the renderer can
-// upload lazily and upload again after the GL context was lost. Created by the texture cache (from
-// asset files) or by whoever rasterises a picture itself (labels); drawn by sprites through the
-// renderer, which owns the GPU handle slot.
+// A decoded picture the renderer can draw: its size and alpha kind, and its RGBA8 pixels on the CPU
+// side until the renderer has uploaded them. A texture that can make its pixels again (re-reading
+// its asset file, or a regenerating function such as a glyph page's) lets them go once the GPU has
+// a copy and makes them again when asked (a re-upload after a lost context, a pixel read). Created
+// by the texture cache (from asset files) or by whoever rasterises a picture itself (labels); drawn
+// by sprites through the renderer, which owns the GPU handle slot.
 #pragma once
 
 #include "engine/Image.h"
@@ -9,6 +11,7 @@
 #include "engine/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,24 +35,45 @@ public:
     bool init(Image image, const std::string& sourcePath, float contentScale);
 
     // Replaces the pixels (a reload, or a label redrawn) and bumps the generation so the renderer
-    // uploads again. Keeps the old pixels and returns false when `image` is empty.
+    // uploads again. Keeps the old pixels and returns false when `image` is empty. A texture with a
+    // source file takes the new pixels to be that file's content (they are what a reload reads).
     bool replaceImage(Image image);
 
-    int getPixelsWide() const { return image_.widthPixels; }
-    int getPixelsHigh() const { return image_.heightPixels; }
+    int getPixelsWide() const { return widthPixels_; }
+    int getPixelsHigh() const { return heightPixels_; }
     Size getContentSizeInPixels() const {
-        return {static_cast<float>(image_.widthPixels), static_cast<float>(image_.heightPixels)};
+        return {static_cast<float>(widthPixels_), static_cast<float>(heightPixels_)};
     }
     // Size in points: pixels divided by the content scale the texture was made with.
     Size getContentSize() const { return getContentSizeInPixels() / contentScale_; }
     float getContentScale() const { return contentScale_; }
 
-    // Tightly packed rows, top row first, 4 bytes per pixel (R, G, B, A).
-    const std::vector<uint8_t>& getPixelsRGBA8() const { return image_.rgba; }
-    const Image& getImage() const { return image_; }
+    // Tightly packed rows, top row first, 4 bytes per pixel (R, G, B, A). Pixels that were let go
+    // are made again first (see restorePixels), so readers always get the full picture.
+    const std::vector<uint8_t>& getPixelsRGBA8() const { return getImage().rgba; }
+    const Image& getImage() const;
     // True when the colour channels are already multiplied by alpha (PVR atlases). PNG pictures are
     // straight alpha: the renderer either blends them with src-alpha or premultiplies on upload.
-    bool hasPremultipliedAlpha() const { return image_.premultipliedAlpha; }
+    bool hasPremultipliedAlpha() const { return premultipliedAlpha_; }
+
+    // The CPU copy of the pixels. `hasPixelsInMemory()` says whether it is there now;
+    // `canRestorePixels()` whether it can be made again once let go: from the source file, or from
+    // the function set with `setPixelSource` (pictures made in memory that can be drawn again).
+    bool hasPixelsInMemory() const { return !image_.empty(); }
+    bool canRestorePixels() const { return !path_.empty() || static_cast<bool>(pixelSource_); }
+    void setPixelSource(std::function<Image()> source) { pixelSource_ = std::move(source); }
+    // Lets the CPU copy go when it can be made again (the renderer calls this once the GPU holds the
+    // pixels); returns whether it did. Pictures that cannot be made again keep their pixels.
+    bool dropPixels();
+    // Makes the CPU copy again when it was let go. When the file no longer decodes to a picture of
+    // this size (or the source fails), the error is logged with the file name and the texture shows
+    // opaque magenta at its own size, like a missing picture; returns false then.
+    bool restorePixels() const;
+    // Whether a texture made from now on keeps its pixels after loading until a renderer has
+    // uploaded them (the default). A host that never draws (a simulation with the null renderer)
+    // turns this off: textures that can restore their pixels then keep only their size and kind.
+    static void setKeepPixelsUntilUploaded(bool keep);
+    static bool getKeepPixelsUntilUploaded();
     // The asset path the pixels came from ("" for pictures made in memory); reloads read it again.
     const std::string& getPath() const { return path_; }
 
@@ -88,7 +112,12 @@ protected:
     template <class T, class... Args> friend T* makeAutoreleased(Args&&...);
 
 private:
-    Image image_;
+    // Pixels when in memory (mutable: a const reader may need them made again).
+    mutable Image image_;
+    int widthPixels_ = 0;
+    int heightPixels_ = 0;
+    bool premultipliedAlpha_ = false;
+    std::function<Image()> pixelSource_;
     std::string path_;
     float contentScale_ = 1.f;
     bool placeholder_ = false;

@@ -1,11 +1,17 @@
 // The GLES 2 renderer on a real (offscreen, software) GL context: what lands in the framebuffer for
 // solid and textured quads, each blend function the game uses, clipping, texture re-upload when the
-// pixels change, and recovery after the context is thrown away.
+// pixels change, and recovery after the context is thrown away (textures that let their CPU pixels
+// go after the upload make them again).
 #include "engine/Texture2D.h"
 #include "gles2/Gles2Renderer.h"
 #include "sdl/SdlWindow.h"
+#include "support/TempDir.h"
+
+#include "engine/FileUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -146,6 +152,75 @@ TEST_F(Gles2RendererTest, ChangedPixelsAndRecreatedContextUploadAgain) {
     drawFull();
     EXPECT_EQ(renderer_->getUploadCount(), 3u);
     expectNear(pixel(10, 10), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(Gles2RendererTest, TexturesThatLetTheirPixelsGoComeBackAfterTheContextIsLost) {
+    // Left half green, right half blue: a texture restored blank, shifted or from the wrong source
+    // shows in the frame.
+    engine::Image picture = engine::Image::solid(2, 1, 0, 255, 0, 255);
+    picture.rgba[4] = 0;
+    picture.rgba[5] = 0;
+    picture.rgba[6] = 255;
+    testsupport::TempDir dir;
+    {
+        const std::vector<uint8_t> png = engine::ImageDecoder::encodePng(picture);
+        std::ofstream(dir.file("pic.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    }
+    engine::FileUtils::getInstance().setResourceRoot(dir.path());
+    engine::FileUtils::getInstance().setSearchPaths({});
+    struct Case {
+        const char* what;
+        engine::RefPtr<engine::Texture2D> texture;
+    };
+    Case cases[] = {
+        {"from a file",
+         engine::RefPtr<engine::Texture2D>(engine::Texture2D::createWithImage(picture, "pic.png", 1.f))},
+        {"with a source",
+         engine::RefPtr<engine::Texture2D>(engine::Texture2D::createWithImage(picture, "", 1.f))},
+    };
+    cases[1].texture->setPixelSource([picture] { return picture; });
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Texture2D* tex = c.texture.get();
+        tex->setAliasTexParameters();
+        auto drawAndCheck = [&] {
+            begin();
+            Vec2 q[4];
+            rect(q, 0, 0, 32, 16);
+            const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            renderer_->drawTexturedQuad(tex, q, uv, Color4B(), BlendFunc::alphaNonPremultiplied());
+            renderer_->endFrame();
+            expectNear(pixel(10, 16), Color4B(0, 255, 0, 255));
+            expectNear(pixel(50, 16), Color4B(0, 0, 255, 255));
+        };
+        drawAndCheck();
+        EXPECT_FALSE(tex->hasPixelsInMemory()); // the GPU holds the only copy
+        std::string error;
+        ASSERT_TRUE(window_->recreateContext(error)) << error;
+        renderer_->onContextRecreated();
+        drawAndCheck(); // nobody reloaded anything: the upload itself made the pixels again
+        EXPECT_FALSE(tex->hasPixelsInMemory());
+    }
+}
+
+TEST_F(Gles2RendererTest, CrossFadeLayerWorksAgainAfterFramesWithoutIt) {
+    // The layer is let go after a frame that does not use it; the next fade builds a new one.
+    for (int fade = 0; fade < 2; ++fade) {
+        SCOPED_TRACE(fade);
+        begin();
+        Vec2 full[4];
+        rect(full, 0, 0, 32, 16);
+        renderer_->drawSolidQuad(full, Color4B(255, 0, 0, 255), BlendFunc::alphaNonPremultiplied());
+        ASSERT_TRUE(renderer_->beginLayer());
+        renderer_->drawSolidQuad(full, Color4B(0, 255, 0, 255), BlendFunc::alphaNonPremultiplied());
+        renderer_->endLayer(0.5f);
+        renderer_->endFrame();
+        expectNear(pixel(16, 16), Color4B(127, 128, 0, 255), 3);
+        begin(Color4B(0, 0, 255, 255));
+        renderer_->endFrame();
+        expectNear(pixel(16, 16), Color4B(0, 0, 255, 255));
+    }
 }
 
 TEST_F(Gles2RendererTest, ClipRectCutsDrawing) {
