@@ -23,6 +23,7 @@
 #include "engine/Ref.h"
 #include "engine/SceneRenderer.h"
 #include "engine/SettingsStore.h"
+#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "gles2/Gles2Renderer.h"
 #include "null/NullRenderer.h"
@@ -266,6 +267,9 @@ bool DesktopHost::Impl::openSurface() {
         renderer = std::move(null);
     }
     sceneRenderer.setRenderer(renderer.get());
+    // Only the GL renderer reads texture pixels (to upload them): under the null one a texture that
+    // can re-read its file keeps just its size.
+    engine::Texture2D::setKeepPixelsUntilUploaded(gles2 != nullptr);
     overlay = std::make_unique<DesktopOverlay>(*hostCalls);
     core.attach(*renderer, *hostCalls, *overlay);
     sceneRenderer.setOverlay([this](engine::Renderer& r) { overlay->draw(r); });
