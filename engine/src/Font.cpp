@@ -485,6 +485,7 @@ Texture2D* GlyphAtlas::getPageTexture(size_t page) {
             p.texture->replaceImage(std::move(img));
         } else {
             p.texture.reset(Texture2D::createWithImage(std::move(img), "", 1.f));
+            p.texture->setWhiteWithAlpha(true);
             // The coverage (a quarter of the picture's bytes) stays; the picture is made from it again.
             p.texture->setPixelSource(
                 [coverage = p.coverage, side = side_] { return pageImage(*coverage, side); });

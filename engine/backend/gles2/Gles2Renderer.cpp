@@ -345,8 +345,19 @@ uint32_t Gles2Renderer::textureNameFor(Texture2D* texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Pixels let go after an earlier upload (a context loss since) are made again here.
     const Image& image = texture->getImage();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.widthPixels, image.heightPixels, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
+    if (texture->isWhiteWithAlpha()) {
+        // Luminance 1 with the alpha samples exactly as white RGBA does, in half the GPU bytes.
+        std::vector<uint8_t> luminanceAlpha(image.rgba.size() / 2);
+        for (size_t i = 0; i < luminanceAlpha.size() / 2; ++i) {
+            luminanceAlpha[i * 2] = 255;
+            luminanceAlpha[i * 2 + 1] = image.rgba[i * 4 + 3];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, image.widthPixels, image.heightPixels, 0,
+                     GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, luminanceAlpha.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.widthPixels, image.heightPixels, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.rgba.data());
+    }
     texture->setRendererHandle(name, texture->getGeneration(), registry_);
     // The GPU holds the picture now; a texture that can make its pixels again need not keep them.
     if (texture->dropPixels()) {

@@ -77,6 +77,11 @@ public:
     // The asset path the pixels came from ("" for pictures made in memory); reloads read it again.
     const std::string& getPath() const { return path_; }
 
+    // Every pixel is white and only alpha varies (glyph pages): a renderer may store luminance and
+    // alpha alone, half the bytes, and samples the same colours.
+    bool isWhiteWithAlpha() const { return whiteWithAlpha_; }
+    void setWhiteWithAlpha(bool white) { whiteWithAlpha_ = white; }
+
     // The stand-in shown for a missing picture (see TextureCache).
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool placeholder) { placeholder_ = placeholder; }
@@ -121,6 +126,7 @@ private:
     std::string path_;
     float contentScale_ = 1.f;
     bool placeholder_ = false;
+    bool whiteWithAlpha_ = false;
     bool antiAliased_ = true;
     uint32_t generation_ = 1;
     uint32_t rendererHandle_ = 0;
