@@ -63,17 +63,18 @@ void DesktopOverlay::pointerDown(engine::Vec2 p) {
 
 void DesktopOverlay::draw(engine::Renderer& r) {
     const engine::Rect v = visibleRect();
-    // Notices stack down from the top-left corner of what is visible.
-    float y = v.getMaxY() - 4.f - OverlayText::kGlyphRows * kFontPixelPoints;
+    // Notices stack up from the bottom centre of what is visible: the menus' top bar and the run's
+    // gauges, reels and pause button fill the top edge, and the run's JUMP and SLIDE buttons the
+    // bottom corners.
+    float y = v.getMinY() + 3.f;
     for (const auto& n : calls_.getNotices()) {
         const float w = OverlayText::measureWidth(n.text, kFontPixelPoints);
-        fill(r,
-             engine::Rect(v.getMinX() + 2.f, y - 3.f, w + 6.f,
-                          OverlayText::kGlyphRows * kFontPixelPoints + 6.f),
+        const float x = v.getMidX() - w * 0.5f;
+        fill(r, engine::Rect(x - 3.f, y - 3.f, w + 6.f, OverlayText::kGlyphRows * kFontPixelPoints + 6.f),
              engine::Color4B(0, 0, 0, 170));
-        OverlayText::draw(r, n.text, engine::Vec2(v.getMinX() + 5.f, y), kFontPixelPoints,
+        OverlayText::draw(r, n.text, engine::Vec2(x, y), kFontPixelPoints,
                           engine::Color4B(255, 255, 160, 255));
-        y -= OverlayText::kGlyphRows * kFontPixelPoints + 8.f;
+        y += OverlayText::kGlyphRows * kFontPixelPoints + 8.f;
     }
     auto pending = calls_.getPendingPurchase();
     if (!pending)
