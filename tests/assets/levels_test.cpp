@@ -3,6 +3,7 @@
 // "BlockLayer" that meets its neighbours on the common floor, uses only the tile types, coin values,
 // item and monster types the run world knows, and every chapter offers all six special items.
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/PlistReader.h"
 #include "engine/TmxMap.h"
 #include "support/TestPaths.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -288,6 +291,59 @@ TEST(Levels, BackgroundMapsHaveTheLayersTheSceneryDraws) {
         EXPECT_TRUE(
             std::filesystem::is_regular_file(testpaths::assets("hd/" + r.map.getTilesets()[0].imageSource)))
             << c.path;
+    }
+}
+
+// Every tile-set picture is as large as its .tsx says (twice that in hd), and in hd, the set a
+// scaled screen draws, each tile's edge pixels repeat one pixel outwards, so linear sampling at a
+// tile's border never picks up the neighbouring tile or the empty border (thin seams in the soil).
+TEST(Levels, TileSetPicturesRepeatEachTilesEdgeIntoTheGap) {
+    std::vector<std::string> maps;
+    for (int c = 0; c < kChapters; ++c)
+        maps.push_back(listPath(c));
+    for (const char* m : {"image/tilemap/chapter0/ch0_wall.tmx", "image/tilemap/chapter1/ch1_wall.tmx",
+                          "image/tilemap/chapter2/ch2_shaft.tmx", "image/tilemap/chapter3/ch3_wall.tmx"})
+        maps.push_back(m);
+    for (const std::string& path : maps) {
+        const engine::TmxResult r = load(path);
+        ASSERT_TRUE(r.ok()) << r.error;
+        const engine::TmxTileset& ts = r.map.getTilesets().at(0);
+        EXPECT_GE(ts.marginPixels, 1) << path;
+        EXPECT_GE(ts.spacingPixels, 1) << path;
+        for (int scale : {1, 2}) {
+            const std::string file = testpaths::assets((scale == 2 ? "hd/" : "") + ts.imageSource);
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                             std::istreambuf_iterator<char>()};
+            engine::Image img;
+            std::string error;
+            ASSERT_TRUE(engine::ImageDecoder::decodePng(bytes.data(), bytes.size(), img, error))
+                << file << error;
+            ASSERT_EQ(img.widthPixels, ts.imageWidthPixels * scale) << file;
+            ASSERT_EQ(img.heightPixels, ts.imageHeightPixels * scale) << file;
+            if (scale == 1)
+                continue;
+            auto pixel = [&](int x, int y) {
+                const size_t at =
+                    (static_cast<size_t>(y) * static_cast<size_t>(img.widthPixels) + static_cast<size_t>(x)) *
+                    4;
+                return std::vector<uint8_t>(img.rgba.begin() + static_cast<long>(at),
+                                            img.rgba.begin() + static_cast<long>(at) + 4);
+            };
+            int wrong = 0;
+            for (int id = 0; id < ts.tileCount; ++id) {
+                const int x0 =
+                    (ts.marginPixels + id % ts.columns * (ts.tileWidthPixels + ts.spacingPixels)) * scale;
+                const int y0 =
+                    (ts.marginPixels + id / ts.columns * (ts.tileHeightPixels + ts.spacingPixels)) * scale;
+                const int x1 = x0 + ts.tileWidthPixels * scale - 1, y1 = y0 + ts.tileHeightPixels * scale - 1;
+                for (int y = y0; y <= y1; ++y)
+                    wrong += (pixel(x0 - 1, y) != pixel(x0, y)) + (pixel(x1 + 1, y) != pixel(x1, y));
+                for (int x = x0; x <= x1; ++x)
+                    wrong += (pixel(x, y0 - 1) != pixel(x, y0)) + (pixel(x, y1 + 1) != pixel(x, y1));
+            }
+            EXPECT_EQ(wrong, 0) << file << ": gap pixels that differ from the tile edge beside them";
+        }
     }
 }
 

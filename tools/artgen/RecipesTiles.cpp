@@ -1,10 +1,12 @@
 // Tile-set pictures of the levels and of the scenery maps: "tileset" draws a chapter's block tile
 // set in the order levelbuild gives its tiles (tools/levelbuild/TileKinds.h), "bgtiles" the tile sets
-// of the four background maps. Tiles meet their neighbours edge to edge, so nothing here is trimmed,
-// and each tile is drawn on its own canvas so that nothing bleeds into the next one.
+// of the four background maps. Tiles stand tilekinds::kTileGapPoints apart and from the picture's
+// border, each tile drawn on its own canvas so that nothing bleeds into the next one, and each
+// tile's edge pixels are repeated into the gap so that a scaled tile samples only its own colours.
 #include "../levelbuild/TileKinds.h"
 #include "Recipes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,24 +16,32 @@ namespace {
 
 constexpr float kT = static_cast<float>(tilekinds::kTilePoints);
 
-// Draws one tile on a canvas of its own and copies it into the sheet at (ox, oy) points, so rims and
-// anti-aliasing that reach past the tile's edge never show on the neighbouring tiles.
-template <class Fn> void drawTile(Canvas& sheet, float ox, float oy, float w, float h, Fn&& fn) {
+// Draws tile (col, row) of a sheet of w x h point tiles on a canvas of its own and copies it into
+// the sheet, so rims and anti-aliasing that reach past the tile's edge never show on the
+// neighbouring tiles. Its edge pixels are then repeated outwards over half the gap (at least one
+// pixel: linear sampling reaches one pixel past the tile's edge); where a gap is a single pixel,
+// the tile drawn later keeps it.
+template <class Fn> void drawTile(Canvas& sheet, int col, int row, float w, float h, Fn&& fn) {
     const float ppp = sheet.pixelsPerPoint();
+    const float gap = static_cast<float>(tilekinds::kTileGapPoints);
     Canvas tile(static_cast<int>(std::lround(w * ppp)), static_cast<int>(std::lround(h * ppp)), ppp);
     fn(tile);
-    const size_t x0 = static_cast<size_t>(std::lround(ox * ppp)),
-                 y0 = static_cast<size_t>(std::lround(oy * ppp));
-    const size_t sheetW = static_cast<size_t>(sheet.widthPixels()),
-                 sheetH = static_cast<size_t>(sheet.heightPixels());
-    const size_t tileW = static_cast<size_t>(tile.widthPixels()),
-                 tileH = static_cast<size_t>(tile.heightPixels());
+    const long x0 = std::lround((gap + static_cast<float>(col) * (w + gap)) * ppp),
+               y0 = std::lround((gap + static_cast<float>(row) * (h + gap)) * ppp);
+    const long edge = std::max(1L, (std::lround(gap * ppp) + 1) / 2);
+    const long sheetW = sheet.widthPixels(), sheetH = sheet.heightPixels();
+    const long tileW = tile.widthPixels(), tileH = tile.heightPixels();
     auto& dst = sheet.pixels();
     const auto& src = tile.pixels();
-    for (size_t y = 0; y < tileH && y0 + y < sheetH; ++y)
-        for (size_t x = 0; x < tileW && x0 + x < sheetW; ++x)
+    for (long y = std::max(0L, y0 - edge); y < std::min(sheetH, y0 + tileH + edge); ++y) {
+        const long sy = std::clamp(y - y0, 0L, tileH - 1);
+        for (long x = std::max(0L, x0 - edge); x < std::min(sheetW, x0 + tileW + edge); ++x) {
+            const long sx = std::clamp(x - x0, 0L, tileW - 1);
             for (size_t k = 0; k < 4; ++k)
-                dst[((y0 + y) * sheetW + x0 + x) * 4 + k] = src[(y * tileW + x) * 4 + k];
+                dst[static_cast<size_t>((y * sheetW + x) * 4) + k] =
+                    src[static_cast<size_t>((sy * tileW + sx) * 4) + k];
+        }
+    }
 }
 
 // A tile filled edge to edge (the coverage stops exactly at the tile's border).
@@ -161,8 +171,7 @@ void tileset(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(chapter);
     static const char* const kItemIcons[6] = {"heart", "cloud", "magnet", "dash", "shield", "star"};
     for (int id = 0; id < kTileCount; ++id) {
-        const float ox = static_cast<float>(id % kColumns) * kT, oy = static_cast<float>(id / kColumns) * kT;
-        drawTile(d.c, ox, oy, kT, kT, [&](Canvas& c) {
+        drawTile(d.c, id % kColumns, id / kColumns, kT, kT, [&](Canvas& c) {
             if (isGround(id)) {
                 const int bits = id - kGround;
                 groundTile(c, P, chapter, (bits & 4) != 0, (bits & 2) != 0, (bits & 1) != 0);
@@ -197,7 +206,7 @@ void tileset(DrawContext& d) {
 void meadowSky(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(0);
     for (int i = 0; i < 16; ++i) {
-        drawTile(d.c, static_cast<float>(i % 4) * kT, static_cast<float>(i / 4) * kT, kT, kT, [&](Canvas& c) {
+        drawTile(d.c, i % 4, i / 4, kT, kT, [&](Canvas& c) {
             if (i < 10) {
                 const Color top = mix(P.skyTop, P.skyBottom, static_cast<float>(i) / 10.f);
                 const Color bottom = mix(P.skyTop, P.skyBottom, static_cast<float>(i + 1) / 10.f);
@@ -219,7 +228,7 @@ void dungeonWall(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(1);
     const float s = 22.f;
     for (int i = 0; i < 8; ++i) {
-        drawTile(d.c, static_cast<float>(i % 4) * s, static_cast<float>(i / 4) * s, s, s, [&](Canvas& c) {
+        drawTile(d.c, i % 4, i / 4, s, s, [&](Canvas& c) {
             fillTile(c, s, s, [&](float, float) { return shade(P.skyBottom, 0.7f); });
             const Color stone = shade(P.far, 0.8f + 0.1f * static_cast<float>(i % 4));
             c.roundRect(1.f, 1.f, s - 2.f, s - 2.f, 2.f, stone);
@@ -240,7 +249,7 @@ void mineShaft(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(2);
     const Color wood = rgb(0x7a5230), dark = rgb(0x4a3018), rim = ink::line();
     for (int i = 0; i < 8; ++i) {
-        drawTile(d.c, static_cast<float>(i % 4) * kT, static_cast<float>(i / 4) * kT, kT, kT, [&](Canvas& c) {
+        drawTile(d.c, i % 4, i / 4, kT, kT, [&](Canvas& c) {
             switch (i) {
             case 0: // post
                 c.roundRectRim(5.f, -2.f, 9.f, kT + 4.f, 0.f, wood, rim, 0.7f);
@@ -284,7 +293,7 @@ void basaltWall(DrawContext& d) {
     const ChapterPalette& P = chapterPalette(3);
     const float s = 16.f;
     for (int i = 0; i < 8; ++i) {
-        drawTile(d.c, static_cast<float>(i % 4) * s, static_cast<float>(i / 4) * s, s, s, [&](Canvas& c) {
+        drawTile(d.c, i % 4, i / 4, s, s, [&](Canvas& c) {
             const Color rock = shade(P.mid, 0.75f + 0.08f * static_cast<float>(i % 3));
             if (i >= 6) {
                 c.roundRect(i == 6 ? 0.f : 3.f, 6.f, i == 6 ? s : 10.f, s - 6.f, i == 6 ? 0.f : 1.f, rock);

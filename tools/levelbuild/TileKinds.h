@@ -8,6 +8,14 @@
 namespace tilekinds {
 
 constexpr int kTilePoints = 19; // the grid every segment map uses
+// Every tile-set picture (block and background sets) keeps this margin round its tiles and this
+// spacing between them, filled with each tile's own edge pixels, so linear sampling of a scaled
+// tile never reaches into its neighbour. The .tsx "margin" and "spacing" say the same.
+constexpr int kTileGapPoints = 1;
+// The length of a tile-set picture holding `tiles` tiles of `tilePoints` in a row (or column).
+constexpr int sheetPoints(int tiles, int tilePoints) {
+    return tiles * (tilePoints + kTileGapPoints) + kTileGapPoints;
+}
 constexpr int kColumns = 8;
 constexpr int kNameTiles = 32; // list tiles: one per segment of a chapter
 constexpr int kFirstName = 40;

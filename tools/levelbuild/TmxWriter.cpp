@@ -38,8 +38,13 @@ std::string writeTsx(const TsxFile& t) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"" << escaped(t.name) << "\" tilewidth=\""
-      << t.tileWidth << "\" tileheight=\"" << t.tileHeight << "\" tilecount=\"" << t.tileCount
-      << "\" columns=\"" << t.columns << "\">\n"
+      << t.tileWidth << "\" tileheight=\"" << t.tileHeight << "\"";
+    // Tiled leaves out a zero spacing or margin, and so do we.
+    if (t.spacing != 0)
+        o << " spacing=\"" << t.spacing << "\"";
+    if (t.margin != 0)
+        o << " margin=\"" << t.margin << "\"";
+    o << " tilecount=\"" << t.tileCount << "\" columns=\"" << t.columns << "\">\n"
       << " <image source=\"" << escaped(t.image) << "\" width=\"" << t.imageWidth << "\" height=\""
       << t.imageHeight << "\"/>\n";
     for (const TsxTile& tile : t.tiles) {

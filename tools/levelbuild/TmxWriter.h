@@ -18,7 +18,8 @@ struct TsxTile {
 struct TsxFile {
     std::string name;
     int tileWidth = 0, tileHeight = 0, columns = 0, tileCount = 0;
-    std::string image; // beside the .tsx
+    int margin = 0, spacing = 0; // round the tiles and between them in the picture, map points
+    std::string image;           // beside the .tsx
     int imageWidth = 0, imageHeight = 0;
     std::vector<TsxTile> tiles; // only tiles with properties
 };

@@ -46,8 +46,9 @@ TsxFile chapterTileset(int chapter, const std::vector<std::string>& names) {
     t.columns = kColumns;
     t.tileCount = kTileCount;
     t.image = t.name + ".png";
-    t.imageWidth = kColumns * kTilePoints;
-    t.imageHeight = kRows * kTilePoints;
+    t.margin = t.spacing = kTileGapPoints;
+    t.imageWidth = sheetPoints(kColumns, kTilePoints);
+    t.imageHeight = sheetPoints(kRows, kTilePoints);
     for (int i = 0; i < 8; ++i)
         t.tiles.push_back({kGround + i, {{"TileType", "RigidBlock"}, {"RebornLandable", "1"}}});
     // Bricks are floors too (platforms, ledges, open roofs); stone hangs from above (low roofs), and a
@@ -321,8 +322,9 @@ bool buildBackground(const std::string& path, const fs::path& outDir, std::vecto
     t.columns = b.tileColumns;
     t.tileCount = b.tileCount;
     t.image = b.tilesetName + ".png";
-    t.imageWidth = b.tileColumns * b.tileWidth;
-    t.imageHeight = (b.tileCount + b.tileColumns - 1) / b.tileColumns * b.tileHeight;
+    t.margin = t.spacing = tilekinds::kTileGapPoints;
+    t.imageWidth = tilekinds::sheetPoints(b.tileColumns, b.tileWidth);
+    t.imageHeight = tilekinds::sheetPoints((b.tileCount + b.tileColumns - 1) / b.tileColumns, b.tileHeight);
     const fs::path mapFile = outDir / "image" / "tilemap" / (b.mapPath + ".tmx");
     if (!writeIfChanged(mapFile.string(), writeTmx(map)) ||
         !writeIfChanged((mapFile.parent_path() / (b.tilesetName + ".tsx")).string(), writeTsx(t)))

@@ -116,6 +116,12 @@ TEST(LevelBuild, WritesListAndSegmentMapsTheEngineReadsBack) {
     EXPECT_EQ(m.getHeightTiles(), 17);
     ASSERT_EQ(m.getTilesets().size(), 1u);
     EXPECT_EQ(m.getTilesets()[0].sourceFile, "image/tilemap/chapter0/ch0_tiles.tsx");
+    // 8 x 9 tiles of 19 points, 1 point apart and from the border: the grid stays, only the picture grows.
+    EXPECT_EQ(m.getTilesets()[0].tileWidthPixels, 19);
+    EXPECT_EQ(m.getTilesets()[0].marginPixels, 1);
+    EXPECT_EQ(m.getTilesets()[0].spacingPixels, 1);
+    EXPECT_EQ(m.getTilesets()[0].imageWidthPixels, 161);
+    EXPECT_EQ(m.getTilesets()[0].imageHeightPixels, 181);
     const engine::TmxLayer* blocks = m.getLayer("BlockLayer");
     const engine::TmxLayer* clouds = m.getLayer("SPItemLayer0");
     const engine::TmxLayer* coins = m.getLayer("ItemLayer0");
