@@ -5,6 +5,15 @@ if(VARNETIDE_WERROR)
   list(APPEND VARNETIDE_WARNING_FLAGS -Werror)
 endif()
 
+# Every float operation is rounded on its own, on every CPU and compiler. GCC fuses a*b+c into one
+# fused multiply-add wherever the CPU has one (aarch64 always; x86-64 only with -march past its
+# baseline) and clang does so inside an expression (Android's NDK clang too), which rounds once
+# instead of twice. The run would then drift apart between phones: life, gravity and action
+# timings differ in their last bits, `life > 0` can flip a frame apart, and the art tools write
+# other pixels. This is set for every target, the JNI library the Android host loads included;
+# scripts/check-arm.sh compares arm64 and 32-bit ARM builds with this one byte for byte.
+add_compile_options(-ffp-contract=off)
+
 if(VARNETIDE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
