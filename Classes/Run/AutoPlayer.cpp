@@ -177,6 +177,7 @@ void AutoPlayer::look(const Hero& hero, const BridgeMgr& bridges, float dtSecond
     heroX = hero.getPositionX();
     const BridgeLayer* current = bridges.getCurBridgeLayer();
     const float segmentSpeed = current ? current->speed : BridgeMgr::kSegmentSpeedPoints;
+    scrollPoints = segmentSpeed;
     stepX = segmentSpeed * stage->curSpeed * dtSeconds;
 
     boxes.clear();
@@ -317,42 +318,49 @@ int AutoPlayer::simulate(const Hero& hero, const Plan& plan, float dtSeconds) co
             air = wasInAir = true;
             --jumps;
         }
-        // A frame as the hero lives it: the world moves on; the feet are judged where they are
-        // (a landing from the last fall counts now, and lifts them onto the top); the body meets
-        // walls and monsters there; then the hero rises or falls.
-        advance += stepX;
-        const Size size = (!air && plan.slide) ? Hero::kSlideContactSize : Hero::kRunContactSize;
-        const float minX = heroX + advance - size.width * 0.5f;
-        const float maxX = minX + size.width;
-        bool dropped = false;
-        if (!air) {
-            if (const Box* support = supportAt(minX, maxX, y)) {
-                y = std::max(y, support->maxY);
-            } else {
-                air = wasInAir = dropped = true;
-                vy = Hero::kDropSpeed;
+        // The hero runs a fast frame in sub-steps; so does its foresight.
+        const int steps = Hero::subStepsFor(dtSeconds, worldSpeed, scrollPoints, vy);
+        const float stepSeconds = dtSeconds / static_cast<float>(steps);
+        const float stepAdvance = stepX / static_cast<float>(steps);
+        const float fallCap = Hero::kMaxFallPoints / static_cast<float>(steps);
+        for (int step = 0; step < steps; ++step) {
+            // A step as the hero lives it: the world moves on; the feet are judged where they are
+            // (a landing from the last fall counts now, and lifts them onto the top); the body
+            // meets walls and monsters there; then the hero rises or falls.
+            advance += stepAdvance;
+            const Size size = (!air && plan.slide) ? Hero::kSlideContactSize : Hero::kRunContactSize;
+            const float minX = heroX + advance - size.width * 0.5f;
+            const float maxX = minX + size.width;
+            bool dropped = false;
+            if (!air) {
+                if (const Box* support = supportAt(minX, maxX, y)) {
+                    y = std::max(y, support->maxY);
+                } else {
+                    air = wasInAir = dropped = true;
+                    vy = Hero::kDropSpeed;
+                }
             }
-        }
-        if (air && !dropped && vy < 0.f)
-            if (const Box* floor = landingUnder(minX, maxX, y, yBefore)) {
-                y = floor->maxY;
-                vy = 0.f;
-                air = false;
-                jumps = 2;
-                groundRun = 0.f;
+            if (air && !dropped && vy < 0.f)
+                if (const Box* floor = landingUnder(minX, maxX, y, yBefore)) {
+                    y = floor->maxY;
+                    vy = 0.f;
+                    air = false;
+                    jumps = 2;
+                    groundRun = 0.f;
+                }
+            if (hitsSomething(Rect(minX, y, size.width, size.height), frame) || y < kPitY)
+                return frame;
+            yBefore = y;
+            if (air) {
+                Hero::stepVertical(y, vy, stepSeconds, worldSpeed, fallCap);
+                continue;
             }
-        if (hitsSomething(Rect(minX, y, size.width, size.height), frame) || y < kPitY)
-            return frame;
-        yBefore = y;
-        if (air) {
-            Hero::stepVertical(y, vy, dtSeconds, worldSpeed);
-            continue;
+            groundRun += stepAdvance;
+            if (advance >= kHorizonPoints)
+                return kSafe;
+            if (wasInAir && frame > lastPress && groundRun >= kRunAfterLandingPoints)
+                return kSafe;
         }
-        groundRun += stepX;
-        if (advance >= kHorizonPoints)
-            return kSafe;
-        if (wasInAir && frame > lastPress && groundRun >= kRunAfterLandingPoints)
-            return kSafe;
     }
     return kMaxFrames;
 }

@@ -73,7 +73,8 @@ private:
     std::array<Sighting, kMaxSightings> sightings{};
     std::array<Sighting, kMaxSightings> nextSightings{};
     float heroX = 0.f;
-    float stepX = 0.f; // points the world moves per frame
+    float scrollPoints = 0.f; // points per second the world scrolls at speed factor 1
+    float stepX = 0.f;        // points the world moves per frame
     bool jumpHeld = false;
     bool slideHeld = false;
     int jumpPresses = 0;

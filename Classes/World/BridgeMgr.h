@@ -31,12 +31,14 @@ public:
     static constexpr float kSegmentSpeedPoints = 200.f;
     static constexpr float kFeverSpeedPoints = 300.f;
     static constexpr int kFeverSegmentCount = 2;
-    // Each round of the list makes the run 10 % faster, up to twice the speed a run starts at (1.2):
-    // a round 9 would pass it (2.57). Without a limit a long run of a short list climbs without end
-    // (the 8-position practice chapter reached 226 in 15 minutes, a 4-position list overflowed).
-    // Every shipped segment is runnable at round 10's 2.83, so 2.4 keeps a margin. A dash may lift
-    // the speed above it for its duration; a round ending then leaves that speed alone.
-    static constexpr float kMaxRoundSpeed = 2.4f;
+    // Each round of the list makes the run 10 % faster, without end in any run a hero survives:
+    // the hero's frame is run in sub-steps (Hero::kMaxStepPoints), so nothing is passed through at
+    // any speed. The rise stops only at 20, where the game itself gives out: a 1/30 s frame moves
+    // the world 133 points, a third of what the hero sees ahead, and takes 15 sub-steps; a short
+    // list (the rounds get shorter as the speed grows) would otherwise reach it in minutes and go on
+    // to numbers no frame can run. A dash may lift the speed above it for its duration; a round
+    // ending then leaves that speed alone.
+    static constexpr float kMaxRoundSpeed = 20.f;
     // orderIndex while fever segment 0 runs. The fever flow reads orderIndex both as the fever
     // segment index and in the fever end test: 0 would end the fever at once (segment 0 starts at
     // x 0) and an odd value would advance back to segment 0. 2 is even and not 0, so the course

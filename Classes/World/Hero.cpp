@@ -20,6 +20,7 @@
 #include "engine/Selectors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -186,14 +187,34 @@ bool Hero::init(BridgeMgr* bridges, GameBgMgr* background, int character) {
 }
 
 void Hero::tick(float dtSeconds) {
+    PowerMgr* pm = powers();
+    if (pm != nullptr && pm->getStatus() == kStatusContinuation && pm->isPowerOn(kPowerReborn))
+        reenterFromAbove();
+
+    StageMgr* stage = StageMgr::getInstance();
+    const float scroll = stage->isFever ? BridgeMgr::kFeverSpeedPoints : BridgeMgr::kSegmentSpeedPoints;
+    const int steps = subStepsFor(dtSeconds, stage->curSpeed, scroll, vy);
+    const float stepSeconds = dtSeconds / static_cast<float>(steps);
+    fallCapPoints = kMaxFallPoints / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i)
+        tickStep(stepSeconds);
+    fallCapPoints = kMaxFallPoints;
+}
+
+int Hero::subStepsFor(float dtSeconds, float worldSpeed, float pointsPerSecond, float speedY) {
+    const float across = pointsPerSecond * worldSpeed * dtSeconds / kMaxStepPoints;
+    const float up = std::max(speedY, 0.f) * worldSpeed * dtSeconds / kMaxFallPoints;
+    const float most = std::max(across, up);
+    if (!(most > 1.f))
+        return 1;
+    return most >= static_cast<float>(kMaxSubSteps) ? kMaxSubSteps : static_cast<int>(std::ceil(most));
+}
+
+void Hero::tickStep(float dtSeconds) {
     StageMgr* stage = StageMgr::getInstance();
     contactSize = getCurState() == kStateSlide ? kSlideContactSize : kRunContactSize;
     if (giant)
         contactSize = Size(contactSize.width * getScaleX(), contactSize.height * (getScaleY() + 1.f));
-
-    PowerMgr* pm = powers();
-    if (pm != nullptr && pm->getStatus() == kStatusContinuation && pm->isPowerOn(kPowerReborn))
-        reenterFromAbove();
 
     const bool scrolling = !stuck && !stage->isHeroDead;
     if (!stage->isFever && scrolling && bgMgr != nullptr)
@@ -329,8 +350,8 @@ void Hero::landOnBlock() {
         heroRun();
 }
 
-void Hero::stepVertical(float& y, float& speedY, float dtSeconds, float worldSpeed) {
-    y += std::max(speedY * dtSeconds * worldSpeed, -kMaxFallPoints);
+void Hero::stepVertical(float& y, float& speedY, float dtSeconds, float worldSpeed, float maxFallPoints) {
+    y += std::max(speedY * dtSeconds * worldSpeed, -maxFallPoints);
     speedY -= kGravity * dtSeconds * worldSpeed;
 }
 
@@ -398,7 +419,7 @@ void Hero::checkHeroPos(float dtSeconds) {
     // waiting for a non-zero speed would leave it hanging there for good.
     if (vy != 0.f || !landed) {
         float y = getPositionY();
-        stepVertical(y, vy, dtSeconds, speed);
+        stepVertical(y, vy, dtSeconds, speed, fallCapPoints);
         setPositionY(y);
     }
     if (!headHit || !landed)

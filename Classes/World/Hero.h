@@ -34,6 +34,12 @@ public:
     static constexpr float kJumpSpeed = 400.f;
     static constexpr float kGravity = 1000.f;
     static constexpr float kMaxFallPoints = 18.24f;
+    // A frame of the world is run in sub-steps so that the world scrolls at most half a tile, and
+    // the hero rises at most kMaxFallPoints, per step: at any speed a block, a coin or a monster is
+    // met on some step instead of being jumped over between two frames. At 1/60 s the runs of the
+    // first rounds are one step a frame, as before. kMaxSubSteps bounds the work of one frame.
+    static constexpr float kMaxStepPoints = 9.5f;
+    static constexpr int kMaxSubSteps = 32;
     // The speed of a hero that walks off an edge or hits its head.
     static constexpr float kDropSpeed = -100.f;
     // A block whose top is at most this far above the feet is run onto, not bumped into.
@@ -61,9 +67,15 @@ public:
     void heroJump(bool allowDoubleJump);
     void heroSlide();
 
-    // One frame of vertical motion in the air: the move (fall capped), then gravity. The run's
-    // world speed factor scales time. Also what a planner uses to foresee the hero's path.
-    static void stepVertical(float& y, float& speedY, float dtSeconds, float worldSpeed);
+    // One step of vertical motion in the air: the move (a fall capped at `maxFallPoints`), then
+    // gravity. The run's world speed factor scales time. Also what a planner uses to foresee the
+    // hero's path.
+    static void stepVertical(float& y, float& speedY, float dtSeconds, float worldSpeed,
+                             float maxFallPoints = kMaxFallPoints);
+    // How many sub-steps a frame of `dtSeconds` takes: the world scrolling at `pointsPerSecond` x
+    // `worldSpeed` (forward) and the hero rising at `speedY`. A planner calls it to foresee the
+    // frame exactly as the hero will run it.
+    static int subStepsFor(float dtSeconds, float worldSpeed, float pointsPerSecond, float speedY);
 
     void landOnBlock();
     void setHighestBlockHeight(float y);
@@ -131,6 +143,10 @@ protected:
 private:
     // The reborn step: the hero and the pet come back and drop in from above the screen.
     void reenterFromAbove();
+    // One sub-step of the frame: the world moves, then the powers and the hero's own position.
+    void tickStep(float dtSeconds);
+
+    float fallCapPoints = kMaxFallPoints; // of the current sub-step: a frame's cap shared out
 
     bool stuck = false;
     bool vulnerable = true;

@@ -209,7 +209,7 @@ TEST_F(BridgeMgrTest, EachRoundOfTheListMakesTheRunTenPercentFaster) {
     EXPECT_NEAR(stage()->curSpeed, 1.2f * 1.1f * 1.1f * 1.1f, 1e-5f);
 }
 
-TEST_F(BridgeMgrTest, TheRiseStopsAtTwiceTheStartSpeedAndLeavesADashAlone) {
+TEST_F(BridgeMgrTest, TheRiseGoesOnUntilTheGameGivesOutAndLeavesADashAlone) {
     RefPtr<BridgeMgr> mgr = makeLevel(names({"a"}));
     int rounds = 0;
     float last = stage()->curSpeed;
@@ -219,16 +219,16 @@ TEST_F(BridgeMgrTest, TheRiseStopsAtTwiceTheStartSpeedAndLeavesADashAlone) {
             EXPECT_LE(stage()->curSpeed, BridgeMgr::kMaxRoundSpeed);
             rounds += stage()->curSpeed != last ? 1 : 0;
             last = stage()->curSpeed;
-            return mgr->getOrderIndex() == 0 && stage()->movePixel > 570.f * 30.f;
+            return mgr->getOrderIndex() == 0 && stage()->movePixel > 570.f * 40.f;
         },
         bridgetest::kFrameSeconds, 200.f));
-    EXPECT_EQ(rounds, 8); // 1.2 x 1.1^7 = 2.34, the eighth rise stops at 2.4
-    EXPECT_FLOAT_EQ(stage()->curSpeed, 2.4f);
+    EXPECT_EQ(rounds, 30); // 1.2 x 1.1^29 = 19.0, the thirtieth rise stops at 20
+    EXPECT_FLOAT_EQ(stage()->curSpeed, BridgeMgr::kMaxRoundSpeed);
     // A dash runs at 1.5 times the speed; a round that ends meanwhile does not slow it down.
-    stage()->curSpeed = 3.6f;
+    stage()->curSpeed = BridgeMgr::kMaxRoundSpeed * 1.5f;
     BridgeLayer* cur = mgr->getCurBridgeLayer();
     ASSERT_TRUE(runUntil(*mgr, [&] { return mgr->getCurBridgeLayer() != cur; }));
-    EXPECT_FLOAT_EQ(stage()->curSpeed, 3.6f);
+    EXPECT_FLOAT_EQ(stage()->curSpeed, BridgeMgr::kMaxRoundSpeed * 1.5f);
 }
 
 TEST_F(BridgeMgrTest, AfterAWallTheWorldMovesBackAndNoSegmentComesInUntilTheDirectionIsNegative) {

@@ -298,6 +298,108 @@ TEST_F(HeroTest, RunningIntoAWallPushesTheWorldBackOnceAndCrashes) {
                 2.f * bridgetest::kFrameSeconds);
 }
 
+// At every speed a run reaches and at both frame times, the world's frame is cut into sub-steps
+// fine enough that a wall still stops the hero, a roof still stops a jump, and a coin and a monster
+// in the way are still touched, although a 1/30 s frame at the top speed moves the world seven tiles.
+TEST_F(HeroTest, AtAnySpeedAndFrameTimeNothingInTheWayIsPassedThrough) {
+    enum class Obstacle { Wall, Roof, Coin, Monster };
+    const char* const names[] = {"wall", "roof", "coin", "monster"};
+    // Floor top at 76 (rows 13 to 16); the obstacle at column 20, x 380..399 of the first segment.
+    constexpr float kObstacleLeft = 380.f;
+    constexpr float kRoofBottom = 152.f; // rows 7 and 8
+    for (const Obstacle kind : {Obstacle::Wall, Obstacle::Roof, Obstacle::Coin, Obstacle::Monster}) {
+        std::vector<std::string> blocks(17, std::string(30, '.'));
+        std::vector<std::string> items(17, std::string(30, '.'));
+        for (int r = 13; r < 17; ++r)
+            blocks[static_cast<size_t>(r)] = std::string(30, '#');
+        if (kind == Obstacle::Wall)
+            for (int r = 9; r < 13; ++r)
+                blocks[static_cast<size_t>(r)][20] = '#';
+        if (kind == Obstacle::Roof)
+            blocks[7] = blocks[8] = std::string(30, '#');
+        if (kind == Obstacle::Coin || kind == Obstacle::Monster)
+            items[12][20] = kind == Obstacle::Coin ? 'o' : 'm';
+        const std::string layer = kind == Obstacle::Monster ? "MopLayer" : "ItemLayer";
+        writeSegment(
+            1, "way", 30,
+            {{"BlockLayer", blocks}, {layer + "0", items}, {layer + "1", items}, {layer + "2", items}});
+        writeList(1, {{"way", 0, true}, {"way", 0, true}});
+
+        for (const float speed : {1.2f, 2.4f, 4.f, 8.f, BridgeMgr::kMaxRoundSpeed})
+            for (const float dt : {1.f / 60.f, 1.f / 30.f}) {
+                const std::string what = std::string(names[static_cast<int>(kind)]) + " at speed " +
+                                         std::to_string(speed) + ", dt " + std::to_string(dt);
+                world->removeFromParent();
+                stage()->startStage();
+                buildWorld();
+                heroOnBridges();
+                stage()->curSpeed = speed;
+                const float full = stage()->life;
+                BridgeLayer* first = bridges->getCurBridgeLayer();
+                ASSERT_NE(first, nullptr) << what;
+                if (kind == Obstacle::Roof)
+                    hero->heroJump(true);
+                bool wallMet = false;
+                float deepest = -1000.f; // how far the hero's front got past the obstacle's left face
+                float highestHead = 0.f;
+                // Until the obstacle is well behind the hero, or two seconds of world time.
+                for (int i = 0; i < static_cast<int>(2.f / (dt * speed)) + 2; ++i) {
+                    frame(dt);
+                    const float heroRight = hero->getPositionX() + Hero::kRunContactSize.width * 0.5f;
+                    const float obstacleX = first->getPositionX() + kObstacleLeft;
+                    wallMet = wallMet || stage()->bridgeDir > 0.f;
+                    highestHead = std::max(highestHead, hero->getPositionY() + Hero::kRunContactSize.height);
+                    deepest = std::max(deepest, heroRight - obstacleX);
+                    if (kind != Obstacle::Wall && obstacleX + 19.f < hero->getPositionX() - 60.f)
+                        break;
+                }
+                switch (kind) {
+                case Obstacle::Wall:
+                    EXPECT_TRUE(wallMet) << what;
+                    EXPECT_LE(deepest, Hero::kMaxStepPoints + 0.01f) << what;
+                    break;
+                case Obstacle::Roof:
+                    // A step rises at most a fall cap's worth into the roof, never through it (the open jump
+                    // would take the head to 76 + 80 + 53 = 209).
+                    EXPECT_LE(highestHead, kRoofBottom + Hero::kMaxFallPoints + 0.01f) << what;
+                    EXPECT_FLOAT_EQ(hero->getPositionY(), 76.f) << what;
+                    break;
+                case Obstacle::Coin:
+                    EXPECT_EQ(stage()->coinCnt, 1) << what;
+                    break;
+                case Obstacle::Monster:
+                    EXPECT_LT(stage()->life, full) << what;
+                    break;
+                }
+            }
+    }
+}
+
+TEST_F(HeroTest, AFrameIsCutIntoStepsOfAtMostHalfATileAcrossAndAFallCapUp) {
+    const struct {
+        float dt, speed, scroll, vy;
+        int steps;
+    } cases[] = {
+        // The first rounds at 1/60 s, running and jumping, stay one step a frame.
+        {1.f / 60.f, 1.2f, 200.f, 400.f, 1},
+        {1.f / 60.f, 2.4f, 200.f, 400.f, 1},
+        {1.f / 30.f, 1.2f, 200.f, 400.f, 1},
+        // Faster, the world's scroll sets the count: 200 x 8 / 60 = 26.7 points, three steps.
+        {1.f / 60.f, 8.f, 200.f, 0.f, 3},
+        {1.f / 30.f, 8.f, 200.f, 0.f, 6},
+        // The fever course scrolls at 300.
+        {1.f / 60.f, 2.4f, 300.f, 0.f, 2},
+        // A take-off rising 400 x 4 / 30 = 53 points in the frame: three steps of at most 18.24.
+        {1.f / 30.f, 4.f, 0.f, 400.f, 3},
+        // A fall is capped per frame already, whatever its speed.
+        {1.f / 60.f, 1.2f, 0.f, -5000.f, 1},
+        // No frame, however long, runs more than the bound.
+        {1.f, BridgeMgr::kMaxRoundSpeed, 300.f, 400.f, Hero::kMaxSubSteps},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hero::subStepsFor(c.dt, c.speed, c.scroll, c.vy), c.steps) << c.dt << " " << c.speed;
+}
+
 } // namespace
 
 namespace {
