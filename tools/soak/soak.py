@@ -12,7 +12,7 @@ simulated hour (and with --rss-flat-percent fails a leg whose RSS medians spread
 hour).
 
     tools/soak/soak.py --exe build/varnetide --assets build/assets --hours 1
-    ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
+    ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0:intercept_tls_get_addr=0 \
     tools/soak/soak.py --exe build-asan/varnetide --assets build-asan/assets --hours 24 --one-process \
         --rss-flat-percent 5
 
