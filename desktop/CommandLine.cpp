@@ -29,12 +29,16 @@ bool parseLong(const std::string& text, long& out) {
     return true;
 }
 
+// The longest session --seconds asks for: a day of game time. A headless day at 1/60 s is five
+// million frames; anything longer is a typing slip that would otherwise run without end.
+constexpr double kMaxSessionSeconds = 24.0 * 60 * 60;
+
 bool parseSeconds(const std::string& text, double& out) {
     if (text.empty())
         return false;
     double v = 0;
     if (!engine::parseReal(text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text), v) ||
-        !std::isfinite(v) || v < 0.0)
+        !std::isfinite(v) || v < 0.0 || v > kMaxSessionSeconds)
         return false;
     out = v;
     return true;
@@ -68,7 +72,7 @@ std::string demoPageNames() {
 std::string usageText() {
     return "usage: varnetide [options]\n"
            "  --window WxH       surface size in pixels (default 960x640)\n"
-           "  --seconds S        stop after S seconds of game time\n"
+           "  --seconds S        stop after S seconds of game time (at most 86400)\n"
            "  --seed N           random seed of the launch\n"
            "  --language N       language number (0 English, 1 Chinese, 7 Korean, 8 Japanese) or name\n"
            "  --headband         run as the headband build\n"
@@ -137,7 +141,7 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
             if (!value(v))
                 return false;
             if (!parseSeconds(v, s)) {
-                error = "--seconds wants a number of seconds, got '" + v + "'";
+                error = "--seconds wants a number of seconds from 0 to 86400 (a day), got '" + v + "'";
                 return false;
             }
             out.seconds = s;

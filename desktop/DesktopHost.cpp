@@ -4,6 +4,7 @@
 #include "DesktopOverlay.h"
 #include "FlushLedger.h"
 #include "HostCore.h"
+#include "ReplacingFile.h"
 #include "RunOptions.h"
 #include "SessionPlayer.h"
 #include "StateDump.h"
@@ -70,14 +71,6 @@ bool readTextFile(const std::string& path, std::string& out, std::string& why) {
         return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
-}
-
-bool writeBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f)
-        return false;
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f.flush());
 }
 
 ScriptCommand::PlayKey playKeyOf(engine::WindowEvent::PlayKey key) {
@@ -478,9 +471,10 @@ void DesktopHost::Impl::returningToForeground() {
 }
 
 bool DesktopHost::Impl::writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) {
-    if (writeBinaryFile(path, png))
+    std::string error;
+    if (ReplacingFile::write(path, png.data(), png.size(), error))
         return true;
-    engine::log("desktop: could not write screenshot %s", path.c_str());
+    engine::log("desktop: could not write screenshot %s (%s)", path.c_str(), error.c_str());
     return false;
 }
 

@@ -1,11 +1,11 @@
 #include "StateDump.h"
 
+#include "ReplacingFile.h"
+
 #include "engine/SettingsStore.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace desktop {
 namespace {
@@ -94,25 +94,8 @@ std::string StateDump::toJson() const {
 }
 
 bool StateDump::writeFile(const std::string& path, std::string& error) const {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            error = "cannot write " + tmp;
-            return false;
-        }
-        f << toJson();
-        if (!f.flush()) {
-            error = "cannot write " + tmp;
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        error = "cannot move the dump to " + path;
-        return false;
-    }
-    return true;
+    const std::string text = toJson();
+    return ReplacingFile::write(path, text.data(), text.size(), error);
 }
 
 } // namespace desktop

@@ -60,6 +60,15 @@ TEST(CommandLine, DefaultsAreTheAndroidSurfaceAndNoScript) {
     EXPECT_EQ(o.store, desktop::StoreAnswer::Ask);
 }
 
+TEST(CommandLine, ADayOfGameTimeIsTheLongestSession) {
+    desktop::DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--seconds", "86400"}, o, error)) << error;
+    EXPECT_DOUBLE_EQ(*o.seconds, 86400.0);
+    EXPECT_FALSE(parse({"--seconds", "1e308"}, o, error));
+    EXPECT_NE(error.find("86400"), std::string::npos) << error;
+}
+
 TEST(CommandLine, RefusesBadValues) {
     const std::vector<std::vector<const char*>> cases = {
         {"--window", "800"},       {"--window", "0x100"},      {"--window", "99999x100"},
@@ -67,6 +76,8 @@ TEST(CommandLine, RefusesBadValues) {
         {"--language", "klingon"}, {"--store", "maybe"},       {"--script"},
         {"--frobnicate"},          {"--session-goal", "none"}, {"--session-goal", "lottery"},
         {"--stall-writes", "0"},   {"--stall-writes", "5ms"},  {"--stall-writes", "100000"},
+        {"--seconds", "1e308"},    {"--seconds", "86400.5"},   {"--seconds", "inf"},
+        {"--seconds", "nan"},      {"--seconds", "1e999"},
     };
     for (const auto& args : cases) {
         desktop::DesktopOptions o;

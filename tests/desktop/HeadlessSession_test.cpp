@@ -245,6 +245,24 @@ TEST(HeadlessSession, ScreenshotIntoAMissingFolderFailsTheRun) {
     EXPECT_EQ(r.exitStatus, 1) << r.output;
 }
 
+// A disk that fills up (here: the process may write no file past 48 KB, with SIGXFSZ ignored, the
+// shell's blocks being 512 bytes) fails the screenshot without touching the one taken before.
+TEST(HeadlessSession, AScreenshotThatRunsOutOfRoomKeepsTheEarlierOneAndLeavesNothing) {
+    testsupport::TempDir dir;
+    const std::string shot = dir.file("shot.png");
+    const std::string earlier(2000, 'e');
+    std::ofstream(shot, std::ios::binary) << earlier;
+    std::ofstream(dir.file("script.txt")) << "at 0.2 screenshot " << shot << "\nat 0.3 quit\n";
+    auto r =
+        headless::launch(dir, "trap '' XFSZ; ulimit -f 96; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                         "--headless --mute --demo --save-dir '" + dir.file("save") + "' --script '" +
+                             dir.file("script.txt") + "'");
+    EXPECT_EQ(r.exitStatus, 1) << r.output;
+    EXPECT_NE(r.output.find("could not write screenshot " + shot), std::string::npos) << r.output;
+    EXPECT_TRUE(headless::readFile(shot) == earlier) << "the earlier screenshot is kept byte for byte";
+    EXPECT_FALSE(std::filesystem::exists(shot + ".tmp"));
+}
+
 TEST(HeadlessSession, ADumpThatCannotBeWrittenFailsTheRunButTheSessionPlaysOn) {
     testsupport::TempDir dir;
     auto r = headless::run(

@@ -129,6 +129,8 @@ def main():
     args = p.parse_args()
     if args.one_process:
         args.leg_seconds = args.hours * 3600.0
+    if args.leg_seconds > 86400.0:
+        p.error("a leg plays at most 24 simulated hours (the game's --seconds stops at a day)")
 
     save_dir = args.save_dir or tempfile.mkdtemp(prefix="varnetide-soak-")
     os.makedirs(save_dir, exist_ok=True)
