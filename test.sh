@@ -23,12 +23,9 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
-  # Under the sanitizers a failed test gets one more try: LeakSanitizer's exit-time scan can crash
-  # on its own ("Tracer caught signal 11") when the GL driver's threads end at the same moment. A
-  # real fault fails both tries.
-  repeat=()
-  [ "$preset" = asan ] && repeat=(--repeat until-pass:2)
-  ctest --preset "$preset" -j "$jobs" "${repeat[@]}"
+  # No second tries: the exit-time leak scan's crash that once needed one came from the sanitizer
+  # runtime's guess at dynamic TLS, which the asan preset turns off (README, "Building by hand").
+  ctest --preset "$preset" -j "$jobs"
   # Skipped tests say why in their output (e.g. the shared real data is not beside the clone).
   log=$( [ "$preset" = default ] && echo build || echo "build-$preset" )/Testing/Temporary/LastTest.log
   if [ -f "$log" ] && grep -q ': Skipped$' "$log"; then
