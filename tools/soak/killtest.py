@@ -211,7 +211,7 @@ def main():
             into_run = k % 2 == 0  # the other half go through the menus, buying the offer's item on the way
         # The headband build's title lets nobody through on the desktop: aimed menu goals need the other.
         headband = k % 2 == 1 and not (aiming and not into_run)
-        game = Game(args, save_dir, args.seed * 100003 + k, headband=headband, seconds=1e6,
+        game = Game(args, save_dir, args.seed * 100003 + k, headband=headband, seconds=86400,
                     start_run=f"{rng.randrange(6)},{rng.randrange(3)},{rng.randrange(6)}" if into_run else None,
                     goal=target if aiming else None)
         hold = 0.0
