@@ -4,6 +4,7 @@
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
 #include "JLib/JSceneLayer.h"
+#include "Progress/InfoMgr.h"
 #include "Scenes/SceneFactory.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -110,6 +111,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60.0);
 
     srand48(gLaunchSeed ? *gLaunchSeed : static_cast<long>(std::time(nullptr)));
+    // Before any scene reads the record: numbers a damaged save holds out of range are set right.
+    InfoMgr::getInstance()->repairRecord();
 
     director.runWithScene(SceneFactory::create(SceneType::Main));
     ExternMgr::getInstance()->loadAd();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,9 @@ constexpr int kMusicOption = 0;
 constexpr int kEffectsOption = 1;
 // Achievement type whose units watch the accumulated coins.
 constexpr int kAccumCoinAchieveType = 5;
+// Special item types counted for the item achievements.
+constexpr int kFirstSpecialItemType = 1;
+constexpr int kLastSpecialItemType = 6;
 
 } // namespace
 
@@ -83,6 +87,11 @@ int InfoMgr::readChecked(const std::string& key, int defaultValue, int lowest, i
     return fallback;
 }
 
+int InfoMgr::readClamped(const std::string& key, int defaultValue, int lowest, int highest) {
+    const int value = readInt(key, defaultValue);
+    return readChecked(key, defaultValue, lowest, highest, value < lowest ? lowest : highest);
+}
+
 bool InfoMgr::readBool(const std::string& key, bool defaultValue) {
     return store().getBoolForKey(key, defaultValue);
 }
@@ -106,18 +115,74 @@ void InfoMgr::flushUnlessBatched() {
         store().flush();
 }
 
-int InfoMgr::addToInt(const std::string& key, int delta, bool clampAtZero) {
-    // A long-lived record must not wrap round: sums saturate at the int range.
-    int64_t sum = static_cast<int64_t>(readInt(key, 0)) + delta;
+int InfoMgr::addToInt(const std::string& key, int delta) {
+    // The sum starts from what the getters show, so a damaged stored value is never added to, and
+    // it saturates at 0 and the int range: a long-lived record must not wrap round.
+    int64_t sum = static_cast<int64_t>(readClamped(key, 0, 0, INT_MAX)) + delta;
     if (sum > INT_MAX)
         sum = INT_MAX;
-    if (sum < INT_MIN)
-        sum = INT_MIN;
-    if (clampAtZero && sum < 0)
+    if (sum < 0)
         sum = 0;
     int value = static_cast<int>(sum);
     writeInt(key, value);
     return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the record as loaded
+
+void InfoMgr::repairRecord() {
+    if (repaired)
+        return;
+    repaired = true;
+    struct Fix {
+        std::string key;
+        int stored;
+        int shown;
+    };
+    std::vector<Fix> fixes;
+    // Every ranged integer: where the stored value is not what its getter shows, the getter wins.
+    auto check = [&fixes](const std::string& key, int shown) {
+        if (!store().hasKey(key))
+            return;
+        const int stored = store().getIntegerForKey(key, shown);
+        if (stored != shown)
+            fixes.push_back({key, stored, shown});
+    };
+    check("total_coin_cnt", getTotalCoinCnt());
+    check("total_star_cnt", getTotalStarCnt());
+    check("UserLevel", getUserLevel());
+    check("UserExp", getUserExp());
+    check("CharacterNum", getCharNum());
+    check("PetNum", getPetNum());
+    check("ChapterNum", getChapterNum());
+    const InfoTable* table = InfoTable::getInstance();
+    for (int pet = 0; pet < InfoTable::petCount; ++pet)
+        check(makeKey("pet_%d_level", pet), getPetLevel(pet));
+    for (int character = 0; character < InfoTable::characterCount; ++character)
+        for (int kind = 0; kind < InfoTable::characteristicKindCount; ++kind)
+            if (table->isCharacteristic(character, kind))
+                check(characteristicKey(character, kind), getCharacteristicLevel(character, kind));
+    for (int item = 0; item < InfoTable::purchasableItemCount; ++item)
+        check(purchasedItemKey(item), getPurchasedItemCnt(item));
+    for (int chapter = 0; chapter < InfoTable::chapterCount; ++chapter) {
+        check(makeKey("chapter_best_%d", chapter), getChapterBest(chapter));
+        check(makeKey("chapter_score_%d", chapter), getAccumChapterScore(chapter));
+    }
+    check("accum_coin", getAccumCoin());
+    for (int kind = kFirstSpecialItemType; kind <= kLastSpecialItemType; ++kind)
+        check(makeKey("accum_item_%d", kind), getAccumItemCnt(kind));
+    if (fixes.empty())
+        return;
+    for (const Fix& fix : fixes)
+        engine::log("save: %s = %d is outside its range; stored as %d", fix.key.c_str(), fix.stored,
+                    fix.shown);
+    std::string keptAs;
+    store().keepLoadedFileAside("held " + std::to_string(fixes.size()) + " value(s) out of range", keptAs);
+    // One write for them all, so the file agrees with what the game shows and adds to.
+    Batch together;
+    for (const Fix& fix : fixes)
+        writeInt(fix.key, fix.shown);
 }
 
 std::string InfoMgr::characteristicKey(int character, int kind) {
@@ -136,7 +201,7 @@ std::string InfoMgr::optionKey(int option) {
 // currency
 
 int InfoMgr::getTotalCoinCnt() {
-    return readChecked("total_coin_cnt", 0, 0, INT_MAX, 0);
+    return readClamped("total_coin_cnt", 0, 0, INT_MAX);
 }
 
 void InfoMgr::setTotalCoinCnt(int coins) {
@@ -144,11 +209,11 @@ void InfoMgr::setTotalCoinCnt(int coins) {
 }
 
 int InfoMgr::addTotalCoinCnt(int deltaCoins) {
-    return addToInt("total_coin_cnt", deltaCoins, true);
+    return addToInt("total_coin_cnt", deltaCoins);
 }
 
 int InfoMgr::getTotalStarCnt() {
-    return readChecked("total_star_cnt", 0, 0, INT_MAX, 0);
+    return readClamped("total_star_cnt", 0, 0, INT_MAX);
 }
 
 void InfoMgr::setTotalStarCnt(int stars) {
@@ -156,23 +221,29 @@ void InfoMgr::setTotalStarCnt(int stars) {
 }
 
 int InfoMgr::addTotalStarCnt(int deltaStars) {
-    return addToInt("total_star_cnt", deltaStars, true);
+    return addToInt("total_star_cnt", deltaStars);
 }
 
 // ---------------------------------------------------------------------------------------------
 // user progress
 
 int InfoMgr::getUserLevel() {
-    const int level = readInt("UserLevel", 1);
-    return readChecked("UserLevel", 1, 1, InfoTable::maxUserLevel, level < 1 ? 1 : InfoTable::maxUserLevel);
+    return readClamped("UserLevel", 1, 1, InfoTable::maxUserLevel);
 }
 
 void InfoMgr::setUserLevel(int level) {
     writeInt("UserLevel", level);
 }
 
+// Experience never exceeds what one run can bring on top of a full level: the cut line of this
+// level and of the next. More (a damaged record) would pay a level-up on every run.
 int InfoMgr::getUserExp() {
-    return readChecked("UserExp", 0, 0, INT_MAX, 0);
+    const InfoTable* table = InfoTable::getInstance();
+    const int level = getUserLevel();
+    int64_t highest = table->getLevelUpgradeCutLine(level);
+    if (level < InfoTable::maxUserLevel)
+        highest += table->getLevelUpgradeCutLine(level + 1);
+    return readClamped("UserExp", 0, 0, static_cast<int>(highest));
 }
 
 void InfoMgr::setUserExp(int exp) {
@@ -308,9 +379,7 @@ int InfoMgr::getMaxOpenChapter() {
 // pets and characteristics
 
 int InfoMgr::getPetLevel(int pet) {
-    const std::string key = makeKey("pet_%d_level", pet);
-    const int level = readInt(key, 1);
-    return readChecked(key, 1, 1, InfoTable::petMaxLevel, level < 1 ? 1 : InfoTable::petMaxLevel);
+    return readClamped(makeKey("pet_%d_level", pet), 1, 1, InfoTable::petMaxLevel);
 }
 
 void InfoMgr::setPetLevel(int pet, int level) {
@@ -321,9 +390,7 @@ int InfoMgr::getCharacteristicLevel(int character, int kind) {
     const InfoTable* table = InfoTable::getInstance();
     const int lowest = table->getCharacteristicMinLevel(character, kind);
     const int highest = table->getCharacteristicMaxLevel(character, kind);
-    const int level = readInt(characteristicKey(character, kind), lowest);
-    return readChecked(characteristicKey(character, kind), lowest, lowest, highest,
-                       level < lowest ? lowest : highest);
+    return readClamped(characteristicKey(character, kind), lowest, lowest, highest);
 }
 
 void InfoMgr::setCharacteristicLevel(int character, int kind, int level) {
@@ -335,11 +402,11 @@ void InfoMgr::setCharacteristicLevel(int character, int kind, int level) {
 // purchasable items
 
 int InfoMgr::getPurchasedItemCnt(int item) {
-    return readChecked(purchasedItemKey(item), 0, 0, INT_MAX, 0);
+    return readClamped(purchasedItemKey(item), 0, 0, INT_MAX);
 }
 
 void InfoMgr::addPurchasedItemCnt(int item, int deltaCount) {
-    int stock = addToInt(purchasedItemKey(item), deltaCount, true);
+    const int stock = addToInt(purchasedItemKey(item), deltaCount);
     InfoTable::getInstance()->setCurPurchasedItemCnt(item, stock);
 }
 
@@ -355,7 +422,7 @@ void InfoMgr::setBingoTicketOwed(bool owed) {
 // scores and accumulators
 
 int InfoMgr::getChapterBest(int chapter) {
-    return readInt(makeKey("chapter_best_%d", chapter), 0);
+    return readClamped(makeKey("chapter_best_%d", chapter), 0, 0, INT_MAX);
 }
 
 void InfoMgr::setChapterBest(int chapter, int scorePoints) {
@@ -364,29 +431,29 @@ void InfoMgr::setChapterBest(int chapter, int scorePoints) {
 }
 
 int InfoMgr::getAccumChapterScore(int chapter) {
-    return readInt(makeKey("chapter_score_%d", chapter), 0);
+    return readClamped(makeKey("chapter_score_%d", chapter), 0, 0, INT_MAX);
 }
 
 void InfoMgr::addAccumChapterScore(int chapter, int scorePoints) {
-    addToInt(makeKey("chapter_score_%d", chapter), scorePoints, false);
+    addToInt(makeKey("chapter_score_%d", chapter), scorePoints);
 }
 
 int InfoMgr::getAccumCoin() {
-    return readInt("accum_coin", 0);
+    return readClamped("accum_coin", 0, 0, INT_MAX);
 }
 
 void InfoMgr::addAccumCoin(int coins) {
     if (AchieveMgr::getInstance()->isTypeAllClear(kAccumCoinAchieveType))
         return;
-    addToInt("accum_coin", coins, false);
+    addToInt("accum_coin", coins);
 }
 
 int InfoMgr::getAccumItemCnt(int kind) {
-    return readInt(makeKey("accum_item_%d", kind), 0);
+    return readClamped(makeKey("accum_item_%d", kind), 0, 0, INT_MAX);
 }
 
 void InfoMgr::addAccumItemCnt(int kind, int count) {
-    addToInt(makeKey("accum_item_%d", kind), count, false);
+    addToInt(makeKey("accum_item_%d", kind), count);
 }
 
 // ---------------------------------------------------------------------------------------------

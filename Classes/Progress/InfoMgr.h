@@ -35,6 +35,12 @@ public:
     };
     void setBatchWatcher(BatchWatcher* watcher) { batchWatcher = watcher; }
 
+    // Once at launch, before anything reads the record: every stored number outside its range (a
+    // damaged or hand-edited save) is stored as the value its getter shows, in one write, with the
+    // original file kept aside as settings.txt.corrupt-N. From then on the file, the screens and
+    // every sum agree. Later calls do nothing.
+    void repairRecord();
+
     // --- currency (never below 0) ---
     int getTotalCoinCnt();
     void setTotalCoinCnt(int coins);
@@ -125,13 +131,16 @@ private:
     // A stored value outside [lowest, highest] (a hand-edited or damaged save) is logged once and
     // read as `fallback`, so no table index is ever formed from it.
     int readChecked(const std::string& key, int defaultValue, int lowest, int highest, int fallback);
+    // The same with the nearest end of the range as the fallback.
+    int readClamped(const std::string& key, int defaultValue, int lowest, int highest);
     bool readBool(const std::string& key, bool defaultValue);
     void writeInt(const std::string& key, int value);
     void writeBool(const std::string& key, bool value);
-    // Reads, adds without overflowing, optionally clamps at 0, writes; returns the stored value.
-    int addToInt(const std::string& key, int delta, bool clampAtZero);
+    // Reads the shown value (0 and up), adds, saturates at 0 and INT_MAX, writes; returns the result.
+    int addToInt(const std::string& key, int delta);
     void flushUnlessBatched();
 
     int batchDepth = 0;
+    bool repaired = false;
     BatchWatcher* batchWatcher = nullptr; // not owned
 };

@@ -194,6 +194,9 @@ void SettingsStore::setLocation(const std::string& dir, bool loadNow) {
     loaded_ = false;
     writeBlocked_ = false;
     blockedWhy_.clear();
+    flushProblem_.clear();
+    loadedAside_.clear();
+    flushedSinceLoad_ = false;
     entries_.clear();
     if (loadNow)
         ensureLoaded();
@@ -212,14 +215,51 @@ bool SettingsStore::isSavingDisabled() {
     return writeBlocked_;
 }
 
-std::string SettingsStore::savingProblem() {
+const std::string& SettingsStore::savingProblem() {
     ensureLoaded();
-    return blockedWhy_;
+    return writeBlocked_ ? blockedWhy_ : flushProblem_;
+}
+
+void SettingsStore::disableSaving(const std::string& why) {
+    ensureLoaded();
+    blockWrites(why);
+    log("settings: %s", why.c_str());
 }
 
 void SettingsStore::blockWrites(const std::string& why) {
     writeBlocked_ = true;
     blockedWhy_ = why;
+}
+
+bool SettingsStore::keepLoadedFileAside(const std::string& why, std::string& movedTo) {
+    ensureLoaded();
+    const std::string path = getFilePath();
+    if (!loadedAside_.empty()) {
+        movedTo = loadedAside_;
+        log("settings: %s %s; the original is already kept as %s", path.c_str(), why.c_str(),
+            movedTo.c_str());
+        return true;
+    }
+    if (flushedSinceLoad_ || writeBlocked_) {
+        log("settings: %s %s; the file on disk is no longer the one loaded, nothing is put aside",
+            path.c_str(), why.c_str());
+        return false;
+    }
+    struct stat st {};
+    if (ops().lstat(path.c_str(), &st) != 0) {
+        log("settings: %s %s; there is no file to put aside", path.c_str(), why.c_str());
+        return false;
+    }
+    std::string text, problem;
+    bool missing = false;
+    if (!readRecordFile(path, text, problem, missing) || !moveAside(ops(), path, true, text, movedTo)) {
+        log("settings: %s %s; a copy of the original could not be kept (%s)", path.c_str(), why.c_str(),
+            problem.empty() ? std::strerror(errno) : problem.c_str());
+        return false;
+    }
+    loadedAside_ = movedTo;
+    log("settings: %s %s; the original is kept as %s", path.c_str(), why.c_str(), movedTo.c_str());
+    return true;
 }
 
 std::string SettingsStore::getLocation() {
@@ -298,6 +338,9 @@ void SettingsStore::resetForTests() {
     loaded_ = false;
     writeBlocked_ = false;
     blockedWhy_.clear();
+    flushProblem_.clear();
+    loadedAside_.clear();
+    flushedSinceLoad_ = false;
     entries_.clear();
 }
 
@@ -454,6 +497,7 @@ void SettingsStore::ensureLoaded() {
         log("settings: %s %s; that line is dropped", path.c_str(), line.c_str());
     std::string movedTo;
     if (moveAside(ops(), path, salvaged, text, movedTo)) {
+        loadedAside_ = movedTo;
         if (salvaged) {
             log("settings: %s had %zu bad line(s); the original is kept as %s", path.c_str(), dropped.size(),
                 movedTo.c_str());
@@ -488,9 +532,9 @@ bool SettingsStore::flush() {
     SettingsFileOps& io = ops();
     int fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("settings: cannot write %s (%s); the saved record is unchanged", tmp.c_str(),
-            std::strerror(errno));
-        return false;
+        const int err = errno;
+        log("settings: cannot write %s (%s); the saved record is unchanged", tmp.c_str(), std::strerror(err));
+        return flushFailed(err);
     }
     bool ok = writeAll(io, fd, data) && io.fsync(fd) == 0;
     int savedErrno = errno;
@@ -503,14 +547,26 @@ bool SettingsStore::flush() {
         io.unlink(tmp.c_str());
         log("settings: saving %s failed (%s); the saved record is unchanged", path.c_str(),
             std::strerror(savedErrno));
-        return false;
+        return flushFailed(savedErrno);
     }
+    flushedSinceLoad_ = true;
     // The rename is only durable once the folder entry is on disk too.
     if (!fsyncFolder(io, dir)) {
-        log("settings: could not sync folder %s (%s)", dir.c_str(), std::strerror(errno));
-        return false;
+        const int err = errno;
+        log("settings: could not sync folder %s (%s)", dir.c_str(), std::strerror(err));
+        return flushFailed(err);
     }
+    flushProblem_.clear();
     return true;
+}
+
+bool SettingsStore::flushFailed(int err) {
+    // One line for the player, the same for every failure of one kind, so the notice stays put.
+    const std::string why =
+        std::string("saving failed (") + std::strerror(err) + "); progress is not being saved";
+    if (flushProblem_ != why)
+        flushProblem_ = why;
+    return false;
 }
 
 } // namespace engine

@@ -39,10 +39,20 @@ public:
     // Writes the whole record durably. Returns false (and logs) if it could not; the old file stays.
     bool flush();
 
-    // True when this session must not write the record (the file on disk could not be read, or a
-    // bad file could not be put aside); `savingProblem()` says why, in one line for the player.
+    // True when this session must not write the record (the file on disk could not be read, a bad
+    // file could not be put aside, or the host found the folder cannot be written).
     bool isSavingDisabled();
-    std::string savingProblem();
+    // The host's word that the folder cannot hold a record this session (read-only): the record is
+    // still read, nothing is written, and `why` is what the player is told.
+    void disableSaving(const std::string& why);
+    // Why progress is not being kept, in one line for the player: saving is disabled, or the last
+    // flush failed (a full disk). Empty while saving works; the next good flush clears it.
+    const std::string& savingProblem();
+
+    // Keeps a copy of the record file as it was loaded under "<file>.corrupt-<n>", before the
+    // caller writes corrected values over it; if the load already put the original aside, that copy
+    // is the one kept. False (logged) when no copy could be made. `movedTo` names the copy.
+    bool keepLoadedFileAside(const std::string& why, std::string& movedTo);
 
     // A record file larger than this is refused unread (a real one is a few kilobytes).
     static constexpr long long maxFileBytes = 16LL * 1024 * 1024;
@@ -74,12 +84,17 @@ private:
     // Reads the whole record file; false with `problem` set when it cannot be read.
     bool readRecordFile(const std::string& path, std::string& text, std::string& problem, bool& missing);
     void blockWrites(const std::string& why);
+    // Records why a flush failed (errno `err`) for savingProblem(); returns false.
+    bool flushFailed(int err);
     SettingsFileOps& ops();
 
     std::string dir_;
     bool loaded_ = false;
     bool writeBlocked_ = false; // the file could not be read or put aside: never write over it
     std::string blockedWhy_;
+    std::string flushProblem_; // why the last flush failed; empty after a good one
+    std::string loadedAside_;  // where the load put a copy of the original file, if it did
+    bool flushedSinceLoad_ = false;
     SettingsFileOps* ops_ = nullptr; // not owned; see setFileOps
     std::map<std::string, Entry> entries_;
 };

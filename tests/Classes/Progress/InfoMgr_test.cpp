@@ -1,8 +1,11 @@
 #include "Classes/Progress/ProgressTestFixture.h"
+#include "support/FlushCounter.h"
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,12 +105,12 @@ TEST_F(InfoMgrTest, BalancesAndStocksNeverGoNegativeOrWrap) {
     EXPECT_EQ(info()->getTotalCoinCnt(), 0);
 }
 
-TEST_F(InfoMgrTest, AccumulatorsDoNotClampButDoNotWrap) {
+TEST_F(InfoMgrTest, AccumulatorsStayAtZeroOrAboveAndDoNotWrap) {
     info()->addAccumItemCnt(1, -5);
-    EXPECT_EQ(info()->getAccumItemCnt(1), -5);
+    EXPECT_EQ(info()->getAccumItemCnt(1), 0);
     info()->addAccumChapterScore(2, 1000);
     info()->addAccumChapterScore(2, -1500);
-    EXPECT_EQ(info()->getAccumChapterScore(2), -500);
+    EXPECT_EQ(info()->getAccumChapterScore(2), 0);
     info()->addAccumChapterScore(3, INT_MAX);
     info()->addAccumChapterScore(3, INT_MAX);
     EXPECT_EQ(info()->getAccumChapterScore(3), INT_MAX);
@@ -397,3 +400,118 @@ TEST_F(InfoMgrTest, RecordWrittenByAnEarlierLaunchLoadsIntact) {
 }
 
 } // namespace
+
+namespace {
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
+// A record file as an earlier launch (or a hand edit) left it.
+void writeRecord(const std::string& path, const std::vector<std::pair<std::string, int>>& ints) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << "varnetide-settings 1\n";
+    for (const auto& [key, value] : ints)
+        f << key << " = int " << value << "\n";
+    f << "end\n";
+}
+
+} // namespace
+
+// A damaged stock or balance is added to from what the screen shows, never from the raw number.
+TEST_F(InfoMgrTest, SumsStartFromTheShownValueNotTheStoredOne) {
+    // Buying item 1 (3,000 coins) over a stock stored as -5 gives a stock of 1.
+    store().setIntegerForKey("purchasedItemCnt_01", -5);
+    store().setIntegerForKey("total_coin_cnt", 100000);
+    info()->addTotalCoinCnt(-3000);
+    info()->addPurchasedItemCnt(1, 1);
+    EXPECT_EQ(info()->getTotalCoinCnt(), 97000);
+    EXPECT_EQ(info()->getPurchasedItemCnt(1), 1);
+    EXPECT_EQ(store().getIntegerForKey("purchasedItemCnt_01"), 1);
+    // A run earning 11 coins over a balance stored as -5 keeps 11.
+    startOver();
+    store().setIntegerForKey("total_coin_cnt", -5);
+    EXPECT_EQ(info()->addTotalCoinCnt(11), 11);
+    EXPECT_EQ(store().getIntegerForKey("total_coin_cnt"), 11);
+}
+
+TEST_F(InfoMgrTest, LaunchStoresEveryOutOfRangeValueAsItsGetterShowsItInOneWrite) {
+    struct Case {
+        const char* key;
+        int stored;
+        int repaired;
+    };
+    // Level 1: the experience ceiling is the cut lines of levels 1 and 2 (400 + 600).
+    const Case cases[] = {
+        {"total_coin_cnt", -5, 0},
+        {"total_star_cnt", INT_MIN, 0},
+        {"UserLevel", INT_MAX, InfoTable::maxUserLevel},
+        {"UserLevel", 0, 1},
+        {"UserExp", INT_MAX, 1000},
+        {"UserExp", -1, 0},
+        {"CharacterNum", 7, 0},
+        {"CharacterNum", 2, 0}, // not bought
+        {"PetNum", INT_MIN, 0},
+        {"ChapterNum", -1, 0},
+        {"pet_0_level", 0, 1},
+        {"pet_5_level", INT_MAX, InfoTable::petMaxLevel},
+        {"characteristic_00_02", 6, 5},
+        {"characteristic_02_03", 2, 6},
+        {"characteristic_01_06", -4, 1},
+        {"purchasedItemCnt_01", -5, 0},
+        {"purchasedItemCnt_07", INT_MIN, 0},
+        {"chapter_best_3", -2, 0},
+        {"chapter_score_0", INT_MIN, 0},
+        {"accum_coin", -100, 0},
+        {"accum_item_1", -1, 0},
+        {"accum_item_6", INT_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        startOver();
+        const std::string file = store().getFilePath();
+        writeRecord(file, {{c.key, c.stored}, {"total_coin_cnt_kept", 42}});
+        const std::string original = readWholeFile(file);
+        relaunch();
+        testsupport::FlushCounter counter;
+        info()->repairRecord();
+        EXPECT_EQ(counter.take(), 1);
+        EXPECT_EQ(readWholeFile(file + ".corrupt-1"), original);
+        relaunch();
+        EXPECT_EQ(store().getIntegerForKey(c.key), c.repaired) << "the file holds what the getter shows";
+        EXPECT_EQ(store().getIntegerForKey("total_coin_cnt_kept"), 42) << "other keys are left alone";
+    }
+}
+
+TEST_F(InfoMgrTest, LaunchLeavesAnInRangeRecordUntouched) {
+    const std::string file = store().getFilePath();
+    writeRecord(file, {{"total_coin_cnt", 0},
+                       {"UserLevel", 100},
+                       {"UserExp", 100000},
+                       {"pet_3_level", 8},
+                       {"characteristic_02_03", 10},
+                       {"chapter_best_5", INT_MAX},
+                       {"accum_coin", 0}});
+    relaunch();
+    testsupport::FlushCounter counter;
+    info()->repairRecord();
+    EXPECT_EQ(counter.take(), 0);
+    EXPECT_FALSE(std::filesystem::exists(file + ".corrupt-1"));
+}
+
+// The accumulators feed the achievements scene: a damaged one must not show a negative count.
+TEST_F(InfoMgrTest, AccumulatedCountersAndBestsReadInRange) {
+    store().setIntegerForKey("accum_item_1", INT_MIN);
+    store().setIntegerForKey("chapter_score_2", -3);
+    store().setIntegerForKey("accum_coin", -1);
+    store().setIntegerForKey("chapter_best_4", -9);
+    EXPECT_EQ(info()->getAccumItemCnt(1), 0);
+    EXPECT_EQ(info()->getAccumChapterScore(2), 0);
+    EXPECT_EQ(info()->getAccumCoin(), 0);
+    EXPECT_EQ(info()->getChapterBest(4), 0);
+    store().setIntegerForKey("UserExp", INT_MAX);
+    EXPECT_EQ(info()->getUserExp(), 1000) << "no free level-up on every run";
+}
