@@ -1,6 +1,7 @@
 #include "JLib/JSceneLayer.h"
 
 #include "App/GameCommon.h"
+#include "App/GameRandom.h"
 #include "JLib/JAnimLayer.h"
 #include "JLib/JButton.h"
 #include "JLib/JSprite.h"
@@ -171,7 +172,7 @@ void JSceneLayer::showLoadingLayer() {
     addLoadingAnimation(loadingLayer, "hand_%d.png", 8, Vec2(x, 180.f));
     addLoadingAnimation(loadingLayer, "loading_%d.png", 4, Vec2(x, 120.f));
     addLoadingPicture(loadingLayer, "tip.png", true, Vec2(x, 70.f));
-    tipNumber = tipNumberFor(lrand48());
+    tipNumber = tipNumberFor(GameRandom::below(kTipCount));
     addLoadingPicture(loadingLayer, tipPicturePath(common->languageCode, tipNumber), false, Vec2(x, 30.f));
 }
 

@@ -235,14 +235,16 @@ void InfoMgr::setUserLevel(int level) {
     writeInt("UserLevel", level);
 }
 
-// Experience never exceeds what one run can bring on top of a full level: the cut line of this
-// level and of the next. More (a damaged record) would pay a level-up on every run.
+// Below the top level, experience never exceeds what one run can bring on top of a full level:
+// the cut line of this level and of the next. More (a damaged record) would pay a level-up on
+// every run. The top level has no level-up to give away.
 int InfoMgr::getUserExp() {
     const InfoTable* table = InfoTable::getInstance();
     const int level = getUserLevel();
-    int64_t highest = table->getLevelUpgradeCutLine(level);
-    if (level < InfoTable::maxUserLevel)
-        highest += table->getLevelUpgradeCutLine(level + 1);
+    if (level >= InfoTable::maxUserLevel)
+        return readClamped("UserExp", 0, 0, INT_MAX);
+    const int64_t highest =
+        static_cast<int64_t>(table->getLevelUpgradeCutLine(level)) + table->getLevelUpgradeCutLine(level + 1);
     return readClamped("UserExp", 0, 0, static_cast<int>(highest));
 }
 

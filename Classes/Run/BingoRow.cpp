@@ -1,5 +1,6 @@
 #include "Run/BingoRow.h"
 
+#include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
 #include "JLib/JAnimLayer.h"
 #include "JLib/JSprite.h"
@@ -61,7 +62,7 @@ void BingoRow::shuffleUnit() {
     for (int place = 0; place < kUnits; ++place) {
         int candidate = 0;
         do {
-            candidate = static_cast<int>(lrand48() % kUnits);
+            candidate = GameRandom::below(kUnits);
         } while (std::find(order.begin(), order.begin() + place, candidate) != order.begin() + place);
         order[place] = candidate;
     }

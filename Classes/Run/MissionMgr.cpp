@@ -1,5 +1,6 @@
 #include "Run/MissionMgr.h"
 
+#include "App/GameRandom.h"
 #include "Progress/InfoMgr.h"
 #include "Run/StageMgr.h"
 
@@ -65,7 +66,7 @@ bool MissionMgr::inMissionChapter() {
 }
 
 int MissionMgr::startStage() {
-    int number = static_cast<int>(lrand48() % missionCount) + 1;
+    int number = GameRandom::below(missionCount) + 1;
     int chapter = StageMgr::getInstance()->getCurChapter();
     if (chapter >= kFirstMissionChapter && chapter <= kLastMissionChapter) {
         const MissionRow& row = kMissions[number - 1];

@@ -243,15 +243,16 @@ void ChapterScene::popupYes(int id) {
     closeDimmer();
     int total = 0;
     {
-        // The price and the opening land together, so a crash never leaves one without the other.
+        // The price, the opening and the reward of the achievement it completes land together, so a
+        // crash never leaves one without the others.
         InfoMgr::Batch together;
         total = info->addTotalStarCnt(-pendingPriceStars);
         info->setChapterOpen(chapter);
+        AchieveMgr::getInstance()->checkAchieveByType(kAchieveChapterType);
     }
     if (starReel)
         starReel->setNumber(total, false);
     keepShown(openButtons[chapter], false);
-    AchieveMgr::getInstance()->checkAchieveByType(kAchieveChapterType);
     if (chapter <= 4)
         keepShown(lockButtons[chapter + 1], false);
     refreshPoints(); // the achievement may have paid stars

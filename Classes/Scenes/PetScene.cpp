@@ -1,6 +1,7 @@
 #include "Scenes/PetScene.h"
 
 #include "App/GameCommon.h"
+#include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
 #include "JLib/JLabelTTF.h"
 #include "JLib/JNumberReel.h"
@@ -412,10 +413,12 @@ void PetScene::normalUp(Ref*) {
             popupMgr->showPopup(this, PopupMgr::kMessageTooFewCoins, PopupButtons::YesNo);
         return;
     }
+    // The price, the new level and the reward of an achievement it completes land together.
+    InfoMgr::Batch together;
     const int coins = info->addTotalCoinCnt(-price);
     if (coinReel)
         coinReel->setNumber(coins, false);
-    upgradeResult(coinUpgradeSucceeds(lrand48()));
+    upgradeResult(coinUpgradeSucceeds(GameRandom::below(kCoinUpgradeDraws)));
 }
 
 void PetScene::specialUp(Ref*) {
@@ -430,6 +433,7 @@ void PetScene::specialUp(Ref*) {
             popupMgr->showPopup(this, kMessageTooFewStars, PopupButtons::Done);
         return;
     }
+    InfoMgr::Batch together; // as for coins
     const int stars = info->addTotalStarCnt(-price);
     if (starReel)
         starReel->setNumber(stars, false);

@@ -53,8 +53,9 @@ public:
     void upgradeResult(bool success);
     void setSelectBox();
 
-    // A coin upgrade succeeds when the random draw leaves 2, 3 or 4 over five.
-    static bool coinUpgradeSucceeds(long draw) { return draw % 5 >= 2; }
+    // A coin upgrade draws one of five; it succeeds on 2, 3 or 4 (three chances in five).
+    static constexpr int kCoinUpgradeDraws = 5;
+    static bool coinUpgradeSucceeds(long draw) { return draw % kCoinUpgradeDraws >= 2; }
     // The card text of `pet`'s power: at its stored level, or for the level above it.
     static std::string powerInfoText(int pet, bool nextLevel);
     // The stored level kept within 1..8 (a record edited out of range shows as the nearest level).

@@ -399,15 +399,15 @@ void PowerScene::upgradeLevel(engine::Ref*) {
     const int level = table->getCharacteristicLevel(character(), kind);
     int coins = 0;
     {
-        // The fee and the new level land together.
+        // The fee, the new level and the reward of an achievement it completes land together.
         InfoMgr::Batch together;
         coins = info->addTotalCoinCnt(-fee);
         info->setCharacteristicLevel(character(), kind, level + 1);
+        AchieveMgr::getInstance()->checkAchieveByType(kAchieveUpgradeType);
     }
     if (coinReel)
         coinReel->setNumber(coins, false);
     setSelectedCharacteristicInfo(false);
-    AchieveMgr::getInstance()->checkAchieveByType(kAchieveUpgradeType);
     refreshPoints();
     closePopupGameItem(nullptr);
 }

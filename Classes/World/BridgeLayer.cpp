@@ -1,6 +1,7 @@
 #include "World/BridgeLayer.h"
 
 #include "App/ExternMgr.h"
+#include "App/GameRandom.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
@@ -296,7 +297,7 @@ void BridgeLayer::refreshLayer(const BridgeOrder* order) {
     if (ExternMgr::getInstance()->isBTVersion() && hero)
         variant = hero->getNeuroLamp();
     else
-        variant = static_cast<int>(lrand48() % kVariantCount);
+        variant = GameRandom::below(kVariantCount);
     if (order && variantOverride >= 0 && variantOverride < kVariantCount)
         variant = variantOverride;
     if (!order || variant < 0 || variant >= kVariantCount)

@@ -2,6 +2,7 @@
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
+#include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
@@ -436,9 +437,9 @@ void BridgeMgr::setNeuroLampForNewLayer() {
         GameSoundMgr::getInstance()->playGameSound(kNeuroValidSound);
         return;
     }
-    const long r = lrand48();
+    const int draw = GameRandom::below(4);
     if (hero)
-        hero->setNeuroLamp(r % 4 == 0 ? 1 : 2);
+        hero->setNeuroLamp(draw == 0 ? 1 : 2);
 }
 
 void BridgeMgr::checkFeverEnd() {
@@ -504,8 +505,8 @@ void BridgeMgr::tickForFeverBubble(float) {
         engine::Sprite* bubble = feverBubbles[i];
         if (bubble->isVisible())
             continue;
-        const long span = std::max(1L, static_cast<long>(designWidth() * 0.5f));
-        const float x = static_cast<float>(lrand48() % span);
+        const int span = std::max(1, static_cast<int>(designWidth() * 0.5f));
+        const float x = static_cast<float>(GameRandom::below(span));
         bubble->stopAllActions();
         bubble->setPosition(x, 0.f);
         bubble->setOpacity(255);

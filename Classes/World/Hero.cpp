@@ -2,6 +2,7 @@
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
+#include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
 #include "JLib/JSprite.h"
 #include "Run/MissionMgr.h"
@@ -567,12 +568,12 @@ void Hero::showPlus() {
     if (plus == nullptr)
         return;
     plus->setScale(2.f);
-    const float startX = static_cast<float>(lrand48() % 24 - 20);
-    const float startY = static_cast<float>(lrand48() % 24 + 20);
+    const float startX = static_cast<float>(GameRandom::below(24) - 20);
+    const float startY = static_cast<float>(GameRandom::below(24) + 20);
     plus->setPosition(startX, startY);
     plus->setVisible(true);
-    const float endX = static_cast<float>(lrand48() % 10 - 50);
-    const float endY = static_cast<float>(lrand48() % 20 + 50);
+    const float endX = static_cast<float>(GameRandom::below(10) - 50);
+    const float endY = static_cast<float>(GameRandom::below(20) + 50);
     plus->runAction(Sequence::create(
         Spawn::create(MoveTo::create(0.4f, Vec2(endX, endY)), ScaleTo::create(0.4f, 0.4f)), Hide::create()));
 }

@@ -81,6 +81,7 @@ bool SPItem::gotHit() {
     powers->setPowerPack(special.pack, special.amount);
     AchieveMgr* achievements = AchieveMgr::getInstance();
     if (!achievements->isClear(special.achievement)) {
+        InfoMgr::Batch together; // the count and the reward it completes: one write
         InfoMgr::getInstance()->addAccumItemCnt(subType, 1);
         achievements->checkAchieveByNum(special.achievement);
     }

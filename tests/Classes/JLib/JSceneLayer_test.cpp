@@ -4,6 +4,7 @@
 #include "ToolkitStage.h"
 #include "support/CaseName.h"
 
+#include "App/GameRandom.h"
 #include "JLib/JAnimLayer.h"
 #include "JLib/JButton.h"
 #include "JLib/JSceneLayer.h"
@@ -186,7 +187,7 @@ TEST_F(JSceneLayerTest, TheLoadingLayerHoldsTheBlockerTheAnimationsAndTheTips) {
 TEST_F(JSceneLayerTest, TheTipComesFromTheRandomGeneratorAndIsAlwaysOneToThirteen) {
     for (long seed : {1L, 7L, 42L, 1234L, 99999L}) {
         srand48(seed);
-        const int expected = static_cast<int>(lrand48() % 13) + 1;
+        const int expected = GameRandom::below(13) + 1;
         srand48(seed);
         JSceneLayer* layer = startLoading();
         EXPECT_EQ(layer->getTipNumber(), expected) << seed;

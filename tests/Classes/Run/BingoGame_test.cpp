@@ -174,3 +174,56 @@ TEST_F(BingoGameTest, StartWorksOncePerOpening) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kLines[8][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 3, 6},
+                              {1, 4, 7}, {2, 5, 8}, {0, 4, 8}, {2, 4, 6}};
+
+bool boardWins(const std::array<int, BingoGame::kCells>& icons) {
+    for (const auto& line : kLines)
+        if (icons[line[0]] == icons[line[1]] && icons[line[1]] == icons[line[2]])
+            return true;
+    return false;
+}
+
+// The board's rules: nine cells, each stopping on one of four icons with equal chance, win when a
+// line of three agrees. Counted over all 4^9 boards.
+double winChanceByTheRules() {
+    std::array<int, BingoGame::kCells> icons{};
+    int wins = 0, boards = 0;
+    for (int code = 0; code < (1 << (2 * BingoGame::kCells)); ++code, ++boards) {
+        for (int c = 0; c < BingoGame::kCells; ++c)
+            icons[c] = (code >> (2 * c)) & 3;
+        wins += boardWins(icons) ? 1 : 0;
+    }
+    return static_cast<double>(wins) / boards;
+}
+
+} // namespace
+
+// The first ticket after a launch (the generator freshly seeded) wins as often as the board's
+// rules say, whatever the seed: the draw must not hang on the seed's lowest bits.
+TEST_F(BingoGameTest, TheFirstTicketAfterALaunchWinsAsOftenAsTheRulesSay) {
+    const double expected = winChanceByTheRules();
+    BingoGame* bingo = game();
+    ASSERT_NE(bingo, nullptr);
+    constexpr int kSeeds = 2000;
+    int wins = 0;
+    std::set<std::vector<int>> boards;
+    for (long seed = 1; seed <= kSeeds; ++seed) {
+        srand48(seed);
+        bingo->openGame();
+        std::array<int, BingoGame::kCells> icons{};
+        for (int c = 0; c < BingoGame::kCells; ++c) {
+            const BingoRow* cell = bingo->getCell(c);
+            icons[c] = cell->getOrder()[cell->getStopSteps() % BingoRow::kUnits];
+        }
+        boards.insert(std::vector<int>(icons.begin(), icons.end()));
+        wins += boardWins(icons) ? 1 : 0;
+    }
+    const double rate = static_cast<double>(wins) / kSeeds;
+    // About 3.5 standard deviations of 2000 draws.
+    EXPECT_NEAR(rate, expected, 0.04) << wins << " of " << kSeeds << " first tickets won";
+    EXPECT_GT(boards.size(), 1000u) << "the first board depends on the whole seed";
+}

@@ -1,5 +1,7 @@
 #include "Classes/Progress/ProgressTestFixture.h"
 
+#include "App/GameRandom.h"
+
 #include <cstdlib>
 #include <set>
 
@@ -111,7 +113,7 @@ TEST_F(MissionMgrTest, EveryMissionOfEveryChapter) {
         enterChapter(chapter);
         std::set<int> seen;
         for (int draw = 0; draw < 2000 && seen.size() < 25; ++draw) {
-            long expectedNumber = peekNextDraw() % 25 + 1;
+            long expectedNumber = GameRandom::fromDraw(peekNextDraw(), 25) + 1;
 
             int n = mission()->startStage();
             ASSERT_EQ(n, expectedNumber);

@@ -3,6 +3,7 @@
 // balances too small for each purchase, taps that come twice, paging and the card texts by language.
 #include "SceneStage.h"
 
+#include "App/GameRandom.h"
 #include "JLib/JLabelTTF.h"
 #include "JLib/JNumberReel.h"
 #include "JLib/JPopup.h"
@@ -17,11 +18,11 @@ using namespace engine;
 
 namespace {
 
-// A seed whose first draw leaves `remainder` over five.
+// A seed whose first draw of one in five is `remainder`.
 long seedGiving(int remainder) {
     for (long seed = 1;; ++seed) {
         srand48(seed);
-        if (lrand48() % 5 == remainder) {
+        if (GameRandom::fromDraw(lrand48(), PetScene::kCoinUpgradeDraws) == remainder) {
             srand48(seed);
             return seed;
         }
