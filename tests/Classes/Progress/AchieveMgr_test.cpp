@@ -1,4 +1,10 @@
 #include "Classes/Progress/ProgressTestFixture.h"
+#include "support/FlushCounter.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -265,3 +271,33 @@ TEST_F(AchieveMgrTest, QueriesWithoutAMatchingAchievement) {
 }
 
 } // namespace
+
+namespace {
+
+// Sees every flush that reaches the disk and what the record said when it landed.
+class RecordingFileOps : public testsupport::FlushCounter {
+public:
+    int rename(const char* from, const char* to) override {
+        const int status = testsupport::FlushCounter::rename(from, to);
+        std::ifstream f(to, std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        records.push_back(text.str());
+        return status;
+    }
+    std::vector<std::string> records;
+};
+
+} // namespace
+
+// The completion mark and its stars land in one write, never one without the other: a kill in
+// between would pay the reward twice (the mark lost) or never (the stars lost).
+TEST_F(AchieveMgrTest, TheCompletionMarkAndItsStarsAreOneWrite) {
+    AchieveMgr* mgr = achieve();
+    info()->addAccumItemCnt(1, 1000);
+    RecordingFileOps ops;
+    mgr->checkAchieveByNum(0);
+    ASSERT_EQ(ops.records.size(), 1u);
+    EXPECT_NE(ops.records[0].find("achieve_complete_0 = bool true"), std::string::npos);
+    EXPECT_NE(ops.records[0].find("total_star_cnt = int 30"), std::string::npos);
+}

@@ -4,6 +4,7 @@
 #include "JLib/JSprite.h"
 #include "JLib/JSwellButton.h"
 #include "Scenes/PopupMgr.h"
+#include "support/FlushCounter.h"
 
 #include "SceneStage.h"
 
@@ -178,3 +179,25 @@ TEST_F(ChapterSceneTest, AnOpenChapterLeadsToThePowerUpSceneAndBackToTheTitle) {
 }
 
 } // namespace
+
+// Opening chapter 3 completes achievement 7: the price, the opening and the reward are one write.
+TEST_F(ChapterSceneTest, OpeningAChapterIsOneWriteWithTheRewardItCompletes) {
+    info()->setChapterOpen(2);
+    info()->setTotalStarCnt(40);
+    ChapterScene* scene = chapters();
+    tapButton(scene->getOpenButton(3));
+    stepSeconds(0.5f);
+    testsupport::FlushCounter flushes;
+    tapButton(scene->getPricePopup()->getYesButton());
+    stepSeconds(0.5f);
+    EXPECT_TRUE(info()->isChapterOpen(3));
+    EXPECT_TRUE(info()->isAchieveComplete(7));
+    EXPECT_GE(info()->getTotalStarCnt(), AchieveMgr::getInstance()->getStarCnt(7));
+    EXPECT_EQ(flushes.take(), 1);
+    // What was written is what a new process reads.
+    const int stars = info()->getTotalStarCnt();
+    dropSingletons();
+    store().setLocation(saveDir.path());
+    EXPECT_TRUE(info()->isAchieveComplete(7));
+    EXPECT_EQ(info()->getTotalStarCnt(), stars);
+}

@@ -8,6 +8,7 @@
 #include "JLib/JSwellButton.h"
 #include "Scenes/CharacterScene.h"
 #include "Scenes/PopupMgr.h"
+#include "support/FlushCounter.h"
 
 using namespace engine;
 
@@ -180,3 +181,16 @@ TEST_F(CharacterSceneTest, AChoiceOfACharacterNotBoughtFallsBackToTheFirst) {
 }
 
 } // namespace
+
+TEST_F(CharacterSceneTest, BuyingACharacterIsOneWrite) {
+    info()->setTotalCoinCnt(50000);
+    CharacterScene* scene = open();
+    tapButton(scene->getOpenButton(1));
+    stepSeconds(0.5f);
+    testsupport::FlushCounter flushes;
+    tapButton(scene->getPricePopup()->getYesButton());
+    stepSeconds(0.5f);
+    EXPECT_TRUE(info()->isCharacterOpen(1));
+    EXPECT_EQ(info()->getTotalCoinCnt(), 0);
+    EXPECT_EQ(flushes.take(), 1) << "the price and the character";
+}

@@ -11,6 +11,7 @@
 #include "JLib/JSwellButton.h"
 #include "Scenes/PetScene.h"
 #include "Scenes/PopupMgr.h"
+#include "support/FlushCounter.h"
 
 #include <cstdlib>
 
@@ -328,3 +329,54 @@ TEST_F(PetSceneTest, BackReturnsToThePowerUpSceneFromTheDoneButtonAndTheKey) {
 }
 
 } // namespace
+
+// One tap, one write: the price, the new level and the stars of the achievement it completes
+// (pet 0 reaching level 8) reach the disk together, so a kill in between cannot keep the payment
+// and lose the level.
+TEST_F(PetSceneTest, EachUpgradeIsOneWriteWithTheRewardItCompletes) {
+    const struct {
+        const char* name;
+        bool withStars;
+        int remainder; // of the coin draw
+        bool levelsUp;
+    } rows[] = {
+        {"coins, fails", false, 0, false}, {"coins, succeeds", false, 2, true}, {"stars", true, 0, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store().setBoolForKey("achieve_complete_16", false);
+        AchieveMgr::resetForTests(); // reloads the completion marks
+        info()->setPetLevel(0, 7);
+        info()->setTotalCoinCnt(4000);
+        info()->setTotalStarCnt(3);
+        PetScene* scene = open();
+        if (!row.withStars)
+            seedGiving(row.remainder);
+        tapButton(scene->getCard(0)->levelUpButton);
+        stepSeconds(0.5f);
+        ASSERT_TRUE(scene->isLevelPopupOpen());
+        testsupport::FlushCounter flushes;
+        tapButton(row.withStars ? scene->getSpecialUpButton() : scene->getNormalUpButton());
+        stepSeconds(1.5f);
+        EXPECT_EQ(flushes.take(), 1);
+        EXPECT_EQ(info()->getPetLevel(0), row.levelsUp ? 8 : 7);
+        EXPECT_EQ(info()->isAchieveComplete(16), row.levelsUp);
+        const int rewardStars = row.levelsUp ? AchieveMgr::getInstance()->getStarCnt(16) : 0;
+        EXPECT_EQ(info()->getTotalStarCnt(), (row.withStars ? 0 : 3) + rewardStars);
+        director().reset();
+    }
+}
+
+TEST_F(PetSceneTest, BuyingAndChoosingAPetAreOneWriteEach) {
+    info()->setTotalCoinCnt(20000);
+    PetScene* scene = open();
+    testsupport::FlushCounter flushes;
+    tapButton(scene->getCard(1)->openButton);
+    stepSeconds(0.5f);
+    tapButton(scene->getPricePopup()->getYesButton());
+    stepSeconds(0.5f);
+    EXPECT_TRUE(info()->isPetOpen(1));
+    EXPECT_EQ(flushes.take(), 1) << "the price and the pet";
+    tapButton(scene->getCard(1)->button);
+    EXPECT_EQ(info()->getPetNum(), 1);
+    EXPECT_EQ(flushes.take(), 1) << "the choice";
+}

@@ -7,6 +7,7 @@
 #include "JLib/JSwellButton.h"
 #include "Run/BingoGame.h"
 #include "Scenes/PopupMgr.h"
+#include "support/FlushCounter.h"
 
 #include "SceneStage.h"
 
@@ -306,3 +307,39 @@ TEST_F(PowerSceneTest, HiddenLevelButtonSkipsUnlockLevels) {
 }
 
 } // namespace
+
+// One tap, one write: an upgrade with the achievement it completes (character 0's last
+// characteristic to its top: achievement 13), an item, a bingo ticket, and the ticket's prize.
+TEST_F(PowerSceneTest, EachPurchaseIsOneWriteWithTheRewardItCompletes) {
+    info()->setTotalCoinCnt(100000);
+    info()->setCharacteristicLevel(0, 1, 9);
+    for (int kind : {2, 3, 5})
+        info()->setCharacteristicLevel(0, kind, 5);
+    PowerScene* scene = power();
+    tapButton(scene->getCharacteristicButton(1));
+    stepSeconds(0.5f);
+    ASSERT_TRUE(scene->isLevelUpOpen());
+    testsupport::FlushCounter flushes;
+    tapButton(scene->getLevelUpPopup()->getYesButton());
+    stepSeconds(0.5f);
+    EXPECT_EQ(info()->getCharacteristicLevel(0, 1), 10);
+    EXPECT_TRUE(info()->isAchieveComplete(13));
+    EXPECT_EQ(info()->getTotalStarCnt(), AchieveMgr::getInstance()->getStarCnt(13));
+    EXPECT_EQ(flushes.take(), 1) << "the fee, the level and the reward";
+
+    tapButton(scene->getItemButton(1));
+    tapButton(scene->getBuyButton());
+    EXPECT_EQ(info()->getPurchasedItemCnt(1), 1);
+    EXPECT_EQ(flushes.take(), 1) << "an item and its fee";
+
+    tapButton(scene->getItemButton(7));
+    tapButton(scene->getBuyButton());
+    ASSERT_TRUE(scene->getBingoGame()->isOpen());
+    EXPECT_EQ(flushes.take(), 1) << "the ticket and its fee";
+    stepSeconds(0.5f);
+    tapButton(scene->getBingoGame()->getStartButton());
+    ASSERT_TRUE(playBingoToTheEnd(scene));
+    stepSeconds(1.2f);
+    EXPECT_TRUE(scene->getBuyButton()->isEnabled());
+    EXPECT_EQ(flushes.take(), 1) << "the prize and the end of the ticket";
+}

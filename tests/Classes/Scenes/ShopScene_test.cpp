@@ -9,6 +9,7 @@
 #include "Scenes/CoinShopScene.h"
 #include "Scenes/PopupMgr.h"
 #include "Scenes/StarShopScene.h"
+#include "support/FlushCounter.h"
 
 #include "engine/SpriteFrame.h"
 
@@ -194,3 +195,24 @@ TEST_F(ShopSceneTest, ThePetSceneToTheCoinShopAndBackKeepsTheTrip) {
 }
 
 } // namespace
+
+TEST_F(ShopSceneTest, ACoinPackAndAStarPackAreOneWriteEach) {
+    info()->setTotalStarCnt(10);
+    CoinShopScene* coins = open<CoinShopScene>(SceneType::CoinShop);
+    tapButton(coins->getPackButton(0));
+    stepSeconds(0.5f);
+    testsupport::FlushCounter flushes;
+    tapButton(coins->getPackPopup()->getYesButton());
+    stepSeconds(0.5f);
+    EXPECT_EQ(info()->getTotalCoinCnt(), 10000);
+    EXPECT_EQ(flushes.take(), 1) << "the stars paid and the coins received";
+    director().reset();
+
+    StarShopScene* stars = open<StarShopScene>(SceneType::StarShop);
+    tapButton(stars->getPackButton(0));
+    flushes.take();
+    host.consumed.push_back(0);
+    stepSeconds(1.1f);
+    EXPECT_EQ(info()->getTotalStarCnt(), InfoTable::getInstance()->getBuyStarCnt(0));
+    EXPECT_EQ(flushes.take(), 1) << "the stars bought";
+}
