@@ -1,5 +1,6 @@
 #include "Run/AutoPlayer.h"
 
+#include "App/GameCommon.h"
 #include "Run/PowerMgr.h"
 #include "Run/RunButtons.h"
 #include "Run/StageMgr.h"
@@ -10,6 +11,7 @@
 #include "World/Hero.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace engine;
 
@@ -49,8 +51,43 @@ constexpr int kPowerCarried = 35;
 constexpr int kPowerGracePeriod = 36;
 // The fever course has no blocks but a floor at this height.
 constexpr float kFeverFloorY = 76.f;
+// Frames a player takes to notice a press that did not happen.
+constexpr int kMissNoticeFrames = 6;
 
 } // namespace
+
+bool AutoPlayer::skillNamed(const char* name, Skill& out) {
+    for (const Skill& preset : {expert(), casual(), novice()})
+        if (std::strcmp(preset.name, name) == 0) {
+            out = preset;
+            return true;
+        }
+    return false;
+}
+
+void AutoPlayer::setSkill(const Skill& playing, uint32_t seed) {
+    skill = playing;
+    random.seed(seed);
+    pendingPressFrames = -1;
+    missedFrames = 0;
+}
+
+void AutoPlayer::decidePress() {
+    if (missedFrames > 0)
+        return;
+    if (skill.missShare > 0.f && std::uniform_real_distribution<float>(0.f, 1.f)(random) < skill.missShare) {
+        // The finger slipped; the player sees it only once the hero fails to rise.
+        missedFrames = kMissNoticeFrames;
+        return;
+    }
+    const int late = skill.timingErrorFrames > 0
+                         ? std::uniform_int_distribution<int>(0, skill.timingErrorFrames)(random)
+                         : 0;
+    if (late == 0)
+        press();
+    else
+        pendingPressFrames = late - 1;
+}
 
 AutoPlayer::AutoPlayer() {
     // Room for every block of four segments on screen: no allocation while playing.
@@ -97,6 +134,15 @@ void AutoPlayer::update(float dtSeconds, RunButtons& runButtons) {
     if (hero == nullptr || bridges == nullptr || stage->isHeroDead || stage->isContinuing ||
         stage->isRunOver || !hero->animEnabled || !(dtSeconds > 0.f)) {
         releaseAll();
+        pendingPressFrames = -1;
+        return;
+    }
+    if (missedFrames > 0)
+        --missedFrames;
+    // A press already decided on comes when it comes: the player does not think again meanwhile.
+    if (pendingPressFrames >= 0) {
+        if (pendingPressFrames-- == 0)
+            press();
         return;
     }
     // While the hero is carried (the dash, a transition) the buttons do nothing useful.
@@ -121,7 +167,7 @@ void AutoPlayer::update(float dtSeconds, RunButtons& runButtons) {
             const int survives = simulate(*hero, jump, dtSeconds);
             if (survives == kSafe) {
                 holdSlide(false);
-                press();
+                decidePress();
                 return;
             }
             if (survives > bestSurvives) {
@@ -140,7 +186,7 @@ void AutoPlayer::update(float dtSeconds, RunButtons& runButtons) {
             return;
         }
         holdSlide(false);
-        press();
+        decidePress();
         return;
     }
 
@@ -151,7 +197,7 @@ void AutoPlayer::update(float dtSeconds, RunButtons& runButtons) {
         return;
     const int pressSurvives = simulate(*hero, Plan{false, 0, -1}, dtSeconds);
     if (pressSurvives == kSafe || (coastSurvives <= kWaitFrames && pressSurvives > coastSurvives))
-        press();
+        decidePress();
 }
 
 bool AutoPlayer::onGround(const Hero& hero) const {
@@ -183,7 +229,12 @@ void AutoPlayer::look(const Hero& hero, const BridgeMgr& bridges, float dtSecond
     boxes.clear();
     mobs.clear();
     const float fromX = heroX - kLookBehindPoints;
-    const float toX = heroX + kLookAheadPoints;
+    // What came onto the screen less than a reaction time ago is not seen yet.
+    const float screenAhead = GameCommon::getInstance()->designSize.width - heroX;
+    const float seenAhead = screenAhead - skill.reactionSeconds * segmentSpeed * stage->curSpeed;
+    sightPoints =
+        std::max(0.f, skill.reactionSeconds > 0.f ? std::min(kLookAheadPoints, seenAhead) : kLookAheadPoints);
+    const float toX = heroX + sightPoints;
     if (stage->isFever)
         boxes.push_back(
             Box{fromX - kLookAheadPoints, toX + kLookAheadPoints * 4.f, 0.f, kFeverFloorY, false, true});
@@ -356,7 +407,8 @@ int AutoPlayer::simulate(const Hero& hero, const Plan& plan, float dtSeconds) co
                 continue;
             }
             groundRun += stepAdvance;
-            if (advance >= kHorizonPoints)
+            // Beyond what the player has seen, the way looks clear.
+            if (advance >= std::min(kHorizonPoints, sightPoints))
                 return kSafe;
             if (wasInAir && frame > lastPress && groundRun >= kRunAfterLandingPoints)
                 return kSafe;

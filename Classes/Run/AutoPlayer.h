@@ -9,6 +9,8 @@
 #include "engine/Types.h"
 
 #include <array>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 class BridgeMgr;
@@ -18,7 +20,27 @@ class RunButtons;
 
 class AutoPlayer {
 public:
+    // How well the bot plays. The expert sees the whole screen, presses on the frame it chooses and
+    // never misses; the others react late to what comes onto the screen, press up to
+    // `timingErrorFrames` frames late and miss some presses.
+    struct Skill {
+        const char* name = "expert";
+        float reactionSeconds = 0.f; // what enters the screen is seen this much later
+        int timingErrorFrames = 0;   // a press lands 0..this many frames after the chosen one
+        float missShare = 0.f;       // the share of presses that never happen
+    };
+    static Skill expert() { return Skill{}; }
+    static Skill casual() { return Skill{"casual", 0.3f, 5, 0.03f}; }
+    static Skill novice() { return Skill{"novice", 0.5f, 9, 0.08f}; }
+    // The preset named "novice", "casual" or "expert"; false for any other name.
+    static bool skillNamed(const char* name, Skill& out);
+
     AutoPlayer();
+
+    // Plays at `skill`; `seed` drives its timing errors and misses (the game's own random numbers
+    // are left alone).
+    void setSkill(const Skill& skill, uint32_t seed);
+    const Skill& getSkill() const { return skill; }
 
     // Looks at the screen (the current hero's bridges) and presses or releases `buttons` before a
     // frame of `dtSeconds`.
@@ -65,6 +87,8 @@ private:
     const Box* landingUnder(float minX, float maxX, float feetY, float feetYBefore) const;
     bool hitsSomething(const engine::Rect& rect, int frame) const;
     void press();
+    // A press the planner chose, made as the skill allows: now, a few frames late, or never.
+    void decidePress();
     void holdSlide(bool hold);
 
     RunButtons* buttons = nullptr; // not owned: the last ones pressed
@@ -75,7 +99,12 @@ private:
     float heroX = 0.f;
     float scrollPoints = 0.f; // points per second the world scrolls at speed factor 1
     float stepX = 0.f;        // points the world moves per frame
+    float sightPoints = 0.f;  // how far ahead of the hero the bot sees this frame
     bool jumpHeld = false;
     bool slideHeld = false;
     int jumpPresses = 0;
+    Skill skill;
+    std::mt19937 random;
+    int pendingPressFrames = -1; // a late press comes after this many more frames; -1 none
+    int missedFrames = 0;        // after a miss the player takes a moment to notice
 };

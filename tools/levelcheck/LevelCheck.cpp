@@ -1,4 +1,5 @@
 #include "LevelCheck.h"
+#include "RunSession.h"
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
@@ -41,10 +42,6 @@ using engine::Director;
 // The run's first speed and the rise of each round of the list.
 constexpr float kFirstRoundSpeed = 1.2f;
 constexpr float kRoundRise = 1.1f;
-// The world is built for this window, the phone shape the levels are drawn for.
-constexpr float kFramePixelsWide = 960.f;
-constexpr float kFramePixelsHigh = 640.f;
-constexpr float kDesignHigh = 320.f;
 // The segment grid and width.
 constexpr float kTilePoints = 19.f;
 // A hero this low has left the bottom of the screen.
@@ -55,46 +52,6 @@ constexpr float kStuckFactor = 3.f;
 constexpr int kMaxDeathsPerPass = 12;
 // Power flags the check reads: the dash changes the speed on purpose.
 constexpr int kPowerDash = 34;
-
-const char* const kRunAtlases[] = {"image/atlas/game_common/game_common_atlas4_01",
-                                   "image/atlas/power_game_common/power_game_common"};
-
-std::string chapterAtlas(int chapter, const char* what) {
-    char path[96];
-    std::snprintf(path, sizeof path, "image/atlas/chapter%d/ch%d_%s", chapter, chapter, what);
-    return path;
-}
-
-void addAtlas(engine::Node* parent, const std::string& base) {
-    if (JSpriteBatchNode* batch = JSpriteBatchNode::batchNodeWithFile(base + ".pvr.ccz", base + ".plist"))
-        parent->addChild(batch);
-}
-
-// Every game singleton back to its first use, so each pass starts from a fresh launch.
-void dropSingletons() {
-    MissionMgr::resetForTests();
-    CalcMgr::resetForTests();
-    StageMgr::resetForTests();
-    AchieveMgr::resetForTests();
-    InfoTable::resetForTests();
-    InfoMgr::releaseInstance();
-    GameSoundMgr::releaseInstance();
-    GameCommon::releaseInstance();
-    ExternMgr::releaseInstance();
-}
-
-// A fresh player record in `saveDir` with `chapter` open and chosen.
-void freshRecord(const std::string& saveDir, int chapter) {
-    engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    dropSingletons();
-    store.resetForTests();
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(saveDir, ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
-    store.setLocation(saveDir);
-    InfoMgr::getInstance()->setChapterOpen(chapter);
-    InfoMgr::getInstance()->setChapterNum(chapter);
-}
 
 // Which list position each segment on screen stands for: a segment's position is the list's
 // index when it came in as the newest.
@@ -153,39 +110,14 @@ public:
 private:
     bool runPass(const Pass& pass, const std::string& saveDir, ChapterSummary& summary, std::string& error) {
         Director& director = Director::getInstance();
-        director.reset();
-        freshRecord(saveDir, pass.chapter);
-        director.setFrameSize(engine::Size(kFramePixelsWide, kFramePixelsHigh));
-        const float designWide = kDesignHigh * kFramePixelsWide / kFramePixelsHigh;
-        director.setDesignResolutionSize(designWide, kDesignHigh, engine::ResolutionPolicy::FixedHeight);
-        GameCommon* common = GameCommon::getInstance();
-        common->setDesignSize(engine::Size(designWide, kDesignHigh));
-        common->setCurSceneType(SceneType::Game);
-        srand48(options.seed + pass.chapter * 100 + pass.variant * 10 + pass.round);
-
-        engine::Scene* scene = engine::Scene::create();
-        director.runWithScene(scene);
-        director.step(0.f);
-        StageMgr* stage = StageMgr::getInstance();
-        addAtlas(scene, kRunAtlases[0]);
-        addAtlas(scene, chapterAtlas(pass.chapter, "wall"));
-        addAtlas(scene, chapterAtlas(pass.chapter, "monsters"));
-        addAtlas(scene, kRunAtlases[1]);
-        stage->startStage();
-        stage->checkPurchasedItems();
-        PowerMgr* powers = PowerMgr::Create();
-        scene->addChild(powers);
-        stage->setPowerMgr(powers);
-        GameMgr* world = GameMgr::create();
-        world->Create(nullptr);
-        scene->addChild(world, 1);
-
-        BridgeMgr* bridges = world->getBridgeMgr();
-        if (bridges == nullptr || !bridges->hasBridges() || bridges->getOrderCount() == 0) {
-            error = "the chapter's bridge list has nothing to run";
-            director.reset();
+        RunSession run;
+        if (!startRun(pass.chapter, options.seed + pass.chapter * 100 + pass.variant * 10 + pass.round,
+                      saveDir, -1, run, error))
             return false;
-        }
+        StageMgr* stage = run.stage;
+        PowerMgr* powers = run.powers;
+        GameMgr* world = run.world;
+        BridgeMgr* bridges = run.bridges;
         // The first segment was refreshed while the bridges were built: again, in the chosen variant.
         bridges->setVariantOverride(pass.variant);
         if (BridgeLayer* first = bridges->getCurBridgeLayer()) {
@@ -340,29 +272,13 @@ bool Report::ok() const {
 
 Report run(const Options& options) {
     Report report;
-    engine::FileUtils::getInstance().setResourceRoot(options.assetsDir);
-    engine::FileUtils::getInstance().setSearchPaths({});
-    engine::setLogSink([&](const std::string& line) {
-        if (options.verbose)
-            std::fprintf(stderr, "%s\n", line.c_str());
-    });
-    char pattern[] = "/tmp/levelcheck-XXXXXX";
-    const char* saveDir = mkdtemp(pattern);
-    if (saveDir == nullptr) {
-        std::fprintf(stderr, "levelcheck: cannot make a temporary save folder\n");
+    const std::string saveDir = prepare(options.assetsDir, options.verbose);
+    if (saveDir.empty())
         return report;
-    }
     Checker checker(options, report);
     for (int chapter : options.chapters)
         checker.checkChapter(chapter, saveDir);
-    Director::getInstance().reset();
-    dropSingletons();
-    engine::SettingsStore::getInstance().resetForTests();
-    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-    engine::TextureCache::getInstance().removeAllTextures();
-    std::error_code ignored;
-    std::filesystem::remove_all(saveDir, ignored);
-    engine::setLogSink(nullptr);
+    finish(saveDir);
     return report;
 }
 

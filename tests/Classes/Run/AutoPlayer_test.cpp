@@ -83,4 +83,66 @@ TEST_F(AutoPlayerTest, ClearsJumpsClimbsAndStonesWithoutAScratchAtEveryFrameTime
     }
 }
 
+// The same gaps played at different skills: only a player who presses, on time, and sees the gaps
+// in time gets over them; the others fall in or bump into the far side.
+TEST_F(AutoPlayerTest, ASkillThatMissesPressesLateOrReactsSlowlyFailsWhereTheExpertDoesNot) {
+    const std::string floor(30, '#');
+    const std::string gaps = "###...#######...#######...####";
+    const struct {
+        AutoPlayer::Skill skill;
+        bool fails;
+    } cases[] = {
+        {AutoPlayer::expert(), false},
+        {AutoPlayer::Skill{"misses every press", 0.f, 0, 1.f}, true},
+        {AutoPlayer::Skill{"up to a second late", 0.f, 60, 0.f}, true},
+        // Two seconds of reaction at this speed is more than the screen shows ahead.
+        {AutoPlayer::Skill{"sees nothing in time", 2.f, 0, 0.f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill.name);
+        writeBlocks("flat", {floor, floor, floor, floor});
+        writeBlocks("ahead", {gaps, gaps, gaps, gaps});
+        writeList(1, {{"flat"}, {"ahead"}, {"ahead"}, {"ahead"}, {"flat"}});
+        heroOnBridges();
+        stage()->curSpeed = kThirdRoundSpeed;
+        HeroButtons buttons(hero);
+        AutoPlayer bot;
+        // With seed 3 the late player draws a press later than these gaps forgive.
+        bot.setSkill(c.skill, 3);
+        const float dt = bridgetest::kFrameSeconds;
+        const int frames = static_cast<int>(4.f * BridgeMgr::kSegmentWidthPoints /
+                                            (BridgeMgr::kSegmentSpeedPoints * kThirdRoundSpeed * dt));
+        const float fullLife = stage()->life;
+        bool failed = false;
+        for (int i = 0; i < frames && !failed; ++i) {
+            bot.update(dt, buttons);
+            frame(dt);
+            failed = hero->getPositionY() < 0.f || stage()->life < fullLife;
+        }
+        EXPECT_EQ(failed, c.fails);
+        if (c.skill.missShare >= 1.f) {
+            EXPECT_EQ(bot.getJumpPresses(), 0);
+        }
+        bot.releaseAll();
+        stage()->hero = nullptr;
+        world->removeFromParent();
+        buildWorld();
+    }
+}
+
+TEST(AutoPlayerSkill, PresetsAreFoundByNameAndGetWorseFromExpertToNovice) {
+    AutoPlayer::Skill expert, casual, novice, other;
+    ASSERT_TRUE(AutoPlayer::skillNamed("expert", expert));
+    ASSERT_TRUE(AutoPlayer::skillNamed("casual", casual));
+    ASSERT_TRUE(AutoPlayer::skillNamed("novice", novice));
+    EXPECT_FALSE(AutoPlayer::skillNamed("godlike", other));
+    EXPECT_EQ(expert.reactionSeconds, 0.f);
+    EXPECT_EQ(expert.timingErrorFrames, 0);
+    EXPECT_EQ(expert.missShare, 0.f);
+    EXPECT_LT(expert.reactionSeconds, casual.reactionSeconds);
+    EXPECT_LT(casual.reactionSeconds, novice.reactionSeconds);
+    EXPECT_LT(casual.timingErrorFrames, novice.timingErrorFrames);
+    EXPECT_LT(casual.missShare, novice.missShare);
+}
+
 } // namespace
