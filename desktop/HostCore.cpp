@@ -5,6 +5,7 @@
 #include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
+#include "LayoutList.h"
 #include "RunFields.h"
 #include "RunOptions.h"
 #include "StateDump.h"
@@ -57,6 +58,7 @@ void HostCore::launch(int w, int h) {
     if (options_.seed)
         AppDelegate::setLaunchSeed(*options_.seed);
     registerButtonList(overlay_);
+    registerLayoutList();
     registerBridgeDump();
     if (!options_.demo) {
         registerGameRunFields();
@@ -201,9 +203,13 @@ void HostCore::runCommand(const ScriptCommand& cmd) {
     const engine::Vec2 at(cmd.xPoints, cmd.yPoints);
     // The scripted finger is one finger: a tap still waiting to lift does so before it is used again
     // (two taps due in the same frame are two taps, not one touch begun twice).
-    if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up)
+    if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up ||
+        cmd.type == T::Press)
         finishPendingTap();
     switch (cmd.type) {
+    case T::Press:
+        pressButton(cmd);
+        break;
     case T::Tap:
         sendTouch(0, 0, designToViewPixels(at));
         tapUpPending_ = true;
@@ -243,6 +249,24 @@ void HostCore::runCommand(const ScriptCommand& cmd) {
         host_.quitting();
         break;
     }
+}
+
+// A tap at the centre of the cmd.index-th reachable button showing cmd.path, as listed in the dump.
+void HostCore::pressButton(const ScriptCommand& cmd) {
+    int seen = 0;
+    for (const nlohmann::json& b : listButtons(engine::Director::getInstance().getRunningScene(), overlay_)) {
+        if (!b.value("reachable", false) || b.value("picture", std::string()) != cmd.path ||
+            ++seen < cmd.index)
+            continue;
+        const engine::Vec2 at(b["tapX"].get<float>(), b["tapY"].get<float>());
+        sendTouch(0, 0, designToViewPixels(at));
+        tapUpPending_ = true;
+        tapUpPoints_ = at;
+        return;
+    }
+    engine::log("%s: script line %d: no reachable button '%s' (#%d) to press", logName_.c_str(), cmd.line,
+                cmd.path.c_str(), cmd.index);
+    writeFailed_ = true;
 }
 
 void HostCore::enterBackground() {

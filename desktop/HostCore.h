@@ -110,6 +110,7 @@ public:
 private:
     void playDueCommands();
     void finishPendingTap();
+    void pressButton(const ScriptCommand& cmd);
     void handed(ScriptCommand::Type type, engine::Vec2 designPoints = engine::Vec2());
 
     Host& host_;

@@ -29,7 +29,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 struct CommandForm {
     const char* name;
     ScriptCommand::Type type;
-    enum Args { None, Point, KeyState, PngPath, JsonPath } args;
+    enum Args { None, Point, KeyState, PngPath, JsonPath, Picture } args;
 };
 
 constexpr CommandForm kCommands[] = {
@@ -37,6 +37,7 @@ constexpr CommandForm kCommands[] = {
     {"down", ScriptCommand::Type::Down, CommandForm::Point},
     {"move", ScriptCommand::Type::Move, CommandForm::Point},
     {"up", ScriptCommand::Type::Up, CommandForm::Point},
+    {"press", ScriptCommand::Type::Press, CommandForm::Picture},
     {"back", ScriptCommand::Type::Back, CommandForm::None},
     {"background", ScriptCommand::Type::Background, CommandForm::None},
     {"foreground", ScriptCommand::Type::Foreground, CommandForm::None},
@@ -95,6 +96,16 @@ bool parseLine(const std::vector<std::string>& words, ScriptCommand& cmd, std::s
             return false;
         }
         cmd.pressed = words[4] == "down";
+        return true;
+    }
+    case CommandForm::Picture: {
+        double n = 1;
+        if (argc < 1 || argc > 2 || (argc == 2 && (!toNumber(words[4], n) || n < 1 || n != std::floor(n)))) {
+            error = "press wants PICTURE and an optional count N from 1";
+            return false;
+        }
+        cmd.path = words[3];
+        cmd.index = static_cast<int>(n);
         return true;
     }
     case CommandForm::PngPath:
@@ -180,7 +191,10 @@ std::string formatScriptLine(const ScriptCommand& cmd) {
                           static_cast<double>(cmd.yPoints));
         else if (form.args == CommandForm::KeyState)
             std::snprintf(args, sizeof args, " %s %s", playKeyName(cmd.key), cmd.pressed ? "down" : "up");
-        else if (form.args != CommandForm::None)
+        else if (form.args == CommandForm::Picture)
+            std::snprintf(args, sizeof args, " %d", cmd.index);
+        if (form.args != CommandForm::None && form.args != CommandForm::Point &&
+            form.args != CommandForm::KeyState)
             line += " " + cmd.path;
         return line + args;
     }

@@ -1,6 +1,8 @@
 // Scripted input for headless and windowed sessions: one command per line, "at SECONDS COMMAND",
 // with taps and drags in design points (origin bottom left), the back key, background/foreground,
-// the run's play keys ("key jump|slide|pause down|up"), screenshots, state dumps and quit. The host parses
+// the run's play keys ("key jump|slide|pause down|up"), a tap on a button found by its picture
+// ("press PICTURE [N]", the N-th reachable one, so a script needs no positions that move with the
+// screen's width), screenshots, state dumps and quit. The host parses
 // the file before the first frame and plays each command when the game clock reaches its time. Blank lines
 // and lines starting with '#' are skipped; any other malformed line stops the run with its line number.
 #pragma once
@@ -11,7 +13,7 @@
 namespace desktop {
 
 struct ScriptCommand {
-    enum class Type { Tap, Down, Move, Up, Back, Background, Foreground, Key, Screenshot, Dump, Quit };
+    enum class Type { Tap, Down, Move, Up, Press, Back, Background, Foreground, Key, Screenshot, Dump, Quit };
     enum class PlayKey { Jump, Slide, Pause };
     Type type = Type::Quit;
     double atSeconds = 0.0;
@@ -19,7 +21,8 @@ struct ScriptCommand {
     float yPoints = 0.f;
     PlayKey key = PlayKey::Jump; // key commands
     bool pressed = false;        // key commands: down (true) or up
-    std::string path;            // screenshot / dump target
+    std::string path;            // screenshot / dump target; press: the button's picture
+    int index = 1;               // press: which of the reachable buttons with that picture (from 1)
     int line = 0;                // 1-based line in the script
 };
 

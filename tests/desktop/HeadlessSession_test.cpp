@@ -104,6 +104,25 @@ TEST(HeadlessSession, TapsAtTheButtonsTheDumpListsReachThem) {
     EXPECT_EQ(headless::readJson(dir.file("b.json"))["demo"]["taps"], 2);
 }
 
+// "press PICTURE N" taps the N-th reachable button showing that picture, wherever the screen's width
+// put it; a press that finds none is logged with its line and the session ends with status 1.
+TEST(HeadlessSession, PressTapsAButtonByItsPicture) {
+    for (const char* window : {"960x640", "2400x1080"}) {
+        testsupport::TempDir dir;
+        auto r =
+            headless::run(dir,
+                          {"at 6 tap 1 160", "at 7 press chapter_01.png", "at 8 dump " + dir.file("d.json"),
+                           "at 8.1 press no_such_button.png 2", "at 8.2 quit"},
+                          std::string("--renderer null --window ") + window);
+        EXPECT_EQ(r.exitStatus, 1) << r.output;
+        EXPECT_TRUE(has(r.output, "script line 4: no reachable button 'no_such_button.png' (#2)"))
+            << r.output;
+        const json d = headless::readJson(dir.file("d.json"));
+        EXPECT_EQ(d["sceneType"], 2) << window; // chapter 1 chosen: the power-up scene
+        EXPECT_EQ(d["run"]["chapter"], 1) << window;
+    }
+}
+
 TEST(HeadlessSession, TapOutsideTheButtonChangesNothing) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 0.3 tap 20 300", "at 0.6 dump " + dir.file("d.json"), "at 0.7 quit"},

@@ -21,12 +21,14 @@ TEST(Script, ParsesEveryCommand) {
                              "at 4 foreground\n"
                              "at 5 screenshot out/shot.png\n"
                              "at 6 dump state.json\n"
-                             "at 7 quit\n";
+                             "at 7 quit\n"
+                             "at 8 press chapter_01.png\n"
+                             "at 9 press point_bn_buy.png 2\n";
     std::vector<ScriptCommand> cmds;
     desktop::ScriptError error;
     ASSERT_TRUE(desktop::parseScript(text, cmds, error)) << error.line << ": " << error.message;
-    const T expected[] = {T::Tap,        T::Down,       T::Move,       T::Up,   T::Back,
-                          T::Background, T::Foreground, T::Screenshot, T::Dump, T::Quit};
+    const T expected[] = {T::Tap,        T::Down,       T::Move, T::Up,   T::Back,  T::Background,
+                          T::Foreground, T::Screenshot, T::Dump, T::Quit, T::Press, T::Press};
     ASSERT_EQ(cmds.size(), std::size(expected));
     for (size_t i = 0; i < cmds.size(); ++i)
         EXPECT_EQ(cmds[i].type, expected[i]) << i;
@@ -36,6 +38,10 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(cmds[0].line, 2);
     EXPECT_EQ(cmds[7].path, "out/shot.png");
     EXPECT_EQ(cmds[8].path, "state.json");
+    EXPECT_EQ(cmds[10].path, "chapter_01.png");
+    EXPECT_EQ(cmds[10].index, 1);
+    EXPECT_EQ(cmds[11].path, "point_bn_buy.png");
+    EXPECT_EQ(cmds[11].index, 2);
 }
 
 TEST(Script, MalformedLinesReportTheirNumber) {
@@ -58,6 +64,10 @@ TEST(Script, MalformedLinesReportTheirNumber) {
         {"at 1 key jump\n", 1},                // no state
         {"at 1 key fly down\n", 1},            // unknown key
         {"at 1 key jump pressed\n", 1},        // neither down nor up
+        {"at 1 press\n", 1},                   // no picture
+        {"at 1 press a.png 0\n", 1},           // counts start at 1
+        {"at 1 press a.png 1.5\n", 1},         // not a whole count
+        {"at 1 press a.png 1 2\n", 1},         // too many arguments
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
@@ -87,6 +97,10 @@ TEST(Script, FormattedLinesParseBackToTheSameCommand) {
                                           make(T::Background, 3.0),
                                           make(T::Foreground, 3.5),
                                           make(T::Quit, 10.0)};
+    ScriptCommand press = make(T::Press, 5.0);
+    press.path = "guide_item_icon08.png";
+    press.index = 3;
+    written.push_back(press);
     for (auto key :
          {ScriptCommand::PlayKey::Jump, ScriptCommand::PlayKey::Slide, ScriptCommand::PlayKey::Pause})
         for (bool down : {true, false}) {
@@ -107,6 +121,8 @@ TEST(Script, FormattedLinesParseBackToTheSameCommand) {
         EXPECT_EQ(back[0].yPoints, w.yPoints) << line;
         EXPECT_EQ(back[0].key, w.key) << line;
         EXPECT_EQ(back[0].pressed, w.pressed) << line;
+        EXPECT_EQ(back[0].path, w.path) << line;
+        EXPECT_EQ(back[0].index, w.index) << line;
     }
 }
 

@@ -522,17 +522,12 @@ void digits(DrawContext& d) {
     st.outline = d.color("outline", ink::line());
     st.outlinePoints = d.num("rim", std::max(0.8f, ch * 0.08f));
     st.shadowPoints = 0.f;
-    st.sizePoints = ch * 1.05f;
-    for (int i = 0; i < 11; ++i) {
-        const std::string glyph = i < 10 ? std::string(1, static_cast<char>('0' + i)) : ",";
-        if (i < 10) {
-            drawText(d.c, glyph, 0, ch * i, cw, ch, st);
-        } else {
-            const float commaW = std::max(2.f, d.num("comma", cw * 0.5f));
-            TextStyle cs = st;
-            drawText(d.c, glyph, 0, ch * i, commaW, ch, cs);
-        }
+    std::vector<GlyphCell> cells;
+    for (int i = 0; i < 10; ++i) {
+        cells.push_back({std::string(1, static_cast<char>('0' + i)), 0.f, ch * i, cw, ch});
     }
+    cells.push_back({",", 0.f, ch * 10, std::max(2.f, d.num("comma", cw * 0.5f)), ch});
+    drawGlyphCells(d.c, cells, st);
 }
 
 // Gauge pieces: fill (with moving stripes by frame), frame and the cover of the unfilled part.
@@ -773,11 +768,15 @@ void itemBar(DrawContext& d) {
 }
 
 void pointBar(DrawContext& d) {
-    // Two wells: coins (left half) and stars (right half).
+    // Two wells, each holding its icon, its number (right-aligned on the bar at 108 + 4.5 and
+    // 192 + 4.5 points, 9 points a digit) and its buy button (centred at 124 and 208 points). The
+    // first `lead` points stay empty: the bar's left end sits under the level bar.
     const float h = d.H - 2.f;
-    d.c.roundRect(0, 1, d.W, h, h * 0.5f, rgb(0x000000, 0.3f));
+    const float lead = d.num("lead", 15.f), split = d.num("split", 137.f);
+    const float wells[2][2] = {{lead, split - 1.5f}, {split + 1.5f, d.W}};
     for (int i = 0; i < 2; ++i) {
-        const float x0 = i * (d.W * 0.5f + 2.f), w = d.W * 0.5f - 2.f;
+        const float x0 = wells[i][0], w = wells[i][1] - wells[i][0];
+        d.c.roundRect(x0, 1, w, h, h * 0.5f, rgb(0x000000, 0.3f));
         d.c.roundRect(x0, 0, w, h, h * 0.5f, ink::line());
         d.c.gradientRoundRect(x0 + 1.5f, 1.5f, w - 3, h - 3, h * 0.5f - 1.5f, rgb(0x5a4a6a), rgb(0x3a2e48));
         drawIcon(d.c, i == 0 ? "coin" : "star", x0 + h * 0.5f + 1.f, h * 0.5f, h * 0.86f);

@@ -240,6 +240,35 @@ bool loadFont(const std::string& path, std::string& error) {
     return ok;
 }
 
+namespace {
+
+// Blends a coverage mask at (x, y) points: shadow and outline from the dilated mask, then the fill
+// with its vertical gradient running from `gradientTopPx` over `gradientHeightPx`.
+void paintMask(Canvas& canvas, const std::vector<float>& mask, int mw, int mh, float x, float y,
+               float outlinePx, float gradientTopPx, float gradientHeightPx, const TextStyle& style) {
+    const float s = canvas.pixelsPerPoint();
+    const int x0 = static_cast<int>(std::round(x * s)), y0 = static_cast<int>(std::round(y * s));
+    const std::vector<float> rim = dilate(mask, mw, mh, outlinePx);
+    if (style.shadowPoints > 0.f && style.shadow.a > 0.f) {
+        const int off = std::max(1, static_cast<int>(std::round(style.shadowPoints * s)));
+        canvas.blendMask(rim, mw, mh, x0 + off, y0 + off, style.shadow);
+    }
+    if (outlinePx > 0.f) {
+        canvas.blendMask(rim, mw, mh, x0, y0, style.outline);
+    }
+    // The fill blends row by row so it can run a vertical gradient.
+    std::vector<float> row(static_cast<size_t>(mw));
+    for (int r = 0; r < mh; ++r) {
+        std::copy(mask.begin() + static_cast<long>(r) * mw, mask.begin() + static_cast<long>(r + 1) * mw,
+                  row.begin());
+        const float t =
+            std::clamp((static_cast<float>(r) - gradientTopPx) / std::max(1.f, gradientHeightPx), 0.f, 1.f);
+        canvas.blendMask(row, mw, 1, x0, y0 + r, mix(style.fill, style.fillBottom, t));
+    }
+}
+
+} // namespace
+
 void drawText(Canvas& canvas, const std::string& utf8, float x, float y, float w, float h,
               const TextStyle& style) {
     FT_Face face = threadFonts().face(faceIndexFor(style.language));
@@ -308,23 +337,61 @@ void drawText(Canvas& canvas, const std::string& utf8, float x, float y, float w
         baseline += lineHeight;
     }
 
-    const int x0 = static_cast<int>(std::round(x * s)), y0 = static_cast<int>(std::round(y * s));
-    const std::vector<float> rim = dilate(mask, mw, mh, outlinePx);
-    if (style.shadowPoints > 0.f && style.shadow.a > 0.f) {
-        const int off = std::max(1, static_cast<int>(std::round(style.shadowPoints * s)));
-        canvas.blendMask(rim, mw, mh, x0 + off, y0 + off, style.shadow);
+    paintMask(canvas, mask, mw, mh, x, y, outlinePx, (mh - totalH) * 0.5f, totalH, style);
+}
+
+void drawGlyphCells(Canvas& canvas, const std::vector<GlyphCell>& cells, const TextStyle& style) {
+    FT_Face face = threadFonts().face(faceIndexFor(style.language));
+    if (!face || cells.empty()) {
+        return;
     }
-    if (outlinePx > 0.f) {
-        canvas.blendMask(rim, mw, mh, x0, y0, style.outline);
+    const float s = canvas.pixelsPerPoint();
+    const float outlinePx = style.outlinePoints * s;
+    // Ink boxes at a reference size; ink scales with the size.
+    constexpr float kRefPx = 200.f;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(kRefPx));
+    float ascent = 1.f, descent = 0.f, scale = 1e9f;
+    for (const GlyphCell& cell : cells) {
+        const std::u32string text = decodeUtf8(cell.glyph);
+        if (text.empty() || FT_Load_Char(face, text[0], FT_LOAD_RENDER) != 0) {
+            continue;
+        }
+        const FT_GlyphSlot g = face->glyph;
+        ascent = std::max(ascent, static_cast<float>(g->bitmap_top));
+        descent = std::max(descent, static_cast<float>(g->bitmap.rows) - static_cast<float>(g->bitmap_top));
+        scale = std::min(scale,
+                         (cell.w * s - 2.f * outlinePx) / std::max(1.f, static_cast<float>(g->bitmap.width)));
     }
-    // The fill blends row by row so it can run a vertical gradient.
-    std::vector<float> row(static_cast<size_t>(mw));
-    for (int r = 0; r < mh; ++r) {
-        std::copy(mask.begin() + static_cast<long>(r) * mw, mask.begin() + static_cast<long>(r + 1) * mw,
-                  row.begin());
-        const float t =
-            std::clamp((static_cast<float>(r) - (mh - totalH) * 0.5f) / std::max(1.f, totalH), 0.f, 1.f);
-        canvas.blendMask(row, mw, 1, x0, y0 + r, mix(style.fill, style.fillBottom, t));
+    for (const GlyphCell& cell : cells) {
+        scale = std::min(scale, (cell.h * s - 2.f * outlinePx) / (ascent + descent));
+    }
+    const float sizePx = std::max(4.f, std::floor(kRefPx * scale));
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(sizePx));
+    const float k = sizePx / kRefPx;
+    for (const GlyphCell& cell : cells) {
+        const std::u32string text = decodeUtf8(cell.glyph);
+        if (text.empty() || FT_Load_Char(face, text[0], FT_LOAD_RENDER) != 0) {
+            continue;
+        }
+        const FT_GlyphSlot g = face->glyph;
+        const int mw = std::max(1, static_cast<int>(std::ceil(cell.w * s))),
+                  mh = std::max(1, static_cast<int>(std::ceil(cell.h * s)));
+        std::vector<float> mask(static_cast<size_t>(mw) * mh, 0.f);
+        const float inkH = (ascent + descent) * k;
+        const int baseline = static_cast<int>(std::round((mh - inkH) * 0.5f + ascent * k));
+        const int gx = static_cast<int>(std::round((mw - static_cast<float>(g->bitmap.width)) * 0.5f));
+        const int gy = baseline - g->bitmap_top;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row) {
+            for (unsigned col = 0; col < g->bitmap.width; ++col) {
+                const int tx = gx + static_cast<int>(col), ty = gy + static_cast<int>(row);
+                if (tx < 0 || ty < 0 || tx >= mw || ty >= mh) {
+                    continue;
+                }
+                mask[static_cast<size_t>(ty) * mw + tx] =
+                    g->bitmap.buffer[row * g->bitmap.pitch + col] / 255.f;
+            }
+        }
+        paintMask(canvas, mask, mw, mh, cell.x, cell.y, outlinePx, (mh - inkH) * 0.5f, inkH, style);
     }
 }
 

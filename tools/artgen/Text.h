@@ -7,6 +7,7 @@
 #include "Canvas.h"
 
 #include <string>
+#include <vector>
 
 namespace artgen {
 
@@ -30,5 +31,14 @@ bool loadFont(const std::string& path, std::string& error);
 // Draws `text` centred vertically in the box (x, y, w, h), in points of `canvas`.
 void drawText(Canvas& canvas, const std::string& text, float x, float y, float w, float h,
               const TextStyle& style);
+
+// Glyph strips for the number reels: each cell gets one glyph, all at one size, the largest at which
+// every glyph's ink fits its cell less the outline (so digits fill their cells and "123,456" reads as
+// one number), standing on one baseline and centred by their ink across their cells.
+struct GlyphCell {
+    std::string glyph;
+    float x, y, w, h; // points
+};
+void drawGlyphCells(Canvas& canvas, const std::vector<GlyphCell>& cells, const TextStyle& style);
 
 } // namespace artgen
