@@ -49,8 +49,6 @@ namespace {
 constexpr double kMaxRealStepSeconds = 0.1;
 // Headless runs without --seconds and without a script stop after this much game time.
 constexpr double kDefaultHeadlessSeconds = 5.0;
-// How long the notice that progress is not being saved stays on screen.
-constexpr double kSavingNoticeSeconds = 8.0;
 
 std::string executableDir() {
     char buf[4096];
@@ -218,14 +216,20 @@ bool DesktopHost::Impl::lockSaveFolder() {
     std::string error;
     if (!saveLock.acquire(store.getLocation(), error)) {
         std::cerr << "varnetide: " << error << "\n";
-        return false;
+        if (!saveLock.folderNotWritable())
+            return false;
+        // Nobody can write there, so there is no flush to race: play on the record without saving,
+        // as with a record that cannot be read.
+        store.setLocation(store.getLocation());
+        store.disableSaving("the save folder " + store.getLocation() +
+                            " cannot be written; progress is not saved this session");
+    } else {
+        // Read the record only under the lock, so the first game's half-finished flush is never seen.
+        store.setLocation(store.getLocation());
     }
-    // Read the record only under the lock, so the first game's half-finished flush is never seen.
-    store.setLocation(store.getLocation());
-    if (store.isSavingDisabled()) {
+    if (store.isSavingDisabled())
         std::cerr << "varnetide: " << store.savingProblem() << "\n";
-        hostCalls->showNotice(store.savingProblem(), kSavingNoticeSeconds);
-    }
+    // The notice itself is the host core's: it stays up while saving fails.
     return true;
 }
 

@@ -18,6 +18,16 @@ void DesktopHostCalls::showNotice(const std::string& text, double seconds) {
         notices_.pop_front();
 }
 
+void DesktopHostCalls::setSavingNotice(const std::string& text) {
+    if (text == savingNotice_)
+        return;
+    if (text.empty())
+        engine::log("host: saving works again");
+    else
+        engine::log("host: %s", text.c_str());
+    savingNotice_ = text;
+}
+
 void DesktopHostCalls::loadAdPopup() {
     ++counters_.adLoads;
     notice("ad preloaded");

@@ -55,6 +55,12 @@ public:
     const Counters& getCounters() const { return counters_; }
     // Puts a line in the corner of the screen for `seconds` of game time (also logged).
     void showNotice(const std::string& text, double seconds = kNoticeSeconds);
+    // The notice that progress is not being kept: shown for as long as it is set, under the
+    // others; "" takes it away. The host core sets it from the settings store after every step
+    // (a failed flush, a record that cannot be read, a folder that cannot be written); a host that
+    // learns of a failure the store cannot see (the browser's storage quota) sets it too.
+    void setSavingNotice(const std::string& text);
+    const std::string& getSavingNotice() const { return savingNotice_; }
 
 private:
     void notice(const std::string& text) { showNotice(text); }
@@ -65,6 +71,7 @@ private:
     std::optional<int> pending_;
     std::deque<int> consumed_;
     std::deque<Notice> notices_;
+    std::string savingNotice_;
     Counters counters_;
 };
 

@@ -4,6 +4,8 @@
 
 #include "engine/Director.h"
 
+#include <algorithm>
+
 namespace desktop {
 namespace {
 
@@ -61,21 +63,56 @@ void DesktopOverlay::pointerDown(engine::Vec2 p) {
         answer(false);
 }
 
+const std::vector<std::string>& DesktopOverlay::savingNoticeLines(float widestPoints) {
+    const std::string& text = calls_.getSavingNotice();
+    if (text == wrappedFrom_ && widestPoints == wrappedWidth_)
+        return wrapped_;
+    wrappedFrom_ = text;
+    wrappedWidth_ = widestPoints;
+    wrapped_.clear();
+    // A notice wider than the screen (a save folder's path) breaks at the last blank that fits; a
+    // single word wider than the screen stays whole.
+    std::string current;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t blank = text.find(' ', at);
+        if (blank == std::string::npos)
+            blank = text.size();
+        const std::string word = text.substr(at, blank - at);
+        const std::string longer = current.empty() ? word : current + " " + word;
+        if (!current.empty() && OverlayText::measureWidth(longer, kFontPixelPoints) > widestPoints) {
+            wrapped_.push_back(current);
+            current = word;
+        } else {
+            current = longer;
+        }
+        at = blank + 1;
+    }
+    if (!current.empty())
+        wrapped_.push_back(current);
+    return wrapped_;
+}
+
 void DesktopOverlay::draw(engine::Renderer& r) {
     const engine::Rect v = visibleRect();
     // Notices stack up from the bottom centre of what is visible: the menus' top bar and the run's
     // gauges, reels and pause button fill the top edge, and the run's JUMP and SLIDE buttons the
     // bottom corners.
     float y = v.getMinY() + 3.f;
-    for (const auto& n : calls_.getNotices()) {
-        const float w = OverlayText::measureWidth(n.text, kFontPixelPoints);
+    auto line = [&](const std::string& text, engine::Color4B background, engine::Color4B colour) {
+        const float w = OverlayText::measureWidth(text, kFontPixelPoints);
         const float x = v.getMidX() - w * 0.5f;
         fill(r, engine::Rect(x - 3.f, y - 3.f, w + 6.f, OverlayText::kGlyphRows * kFontPixelPoints + 6.f),
-             engine::Color4B(0, 0, 0, 170));
-        OverlayText::draw(r, n.text, engine::Vec2(x, y), kFontPixelPoints,
-                          engine::Color4B(255, 255, 160, 255));
+             background);
+        OverlayText::draw(r, text, engine::Vec2(x, y), kFontPixelPoints, colour);
         y += OverlayText::kGlyphRows * kFontPixelPoints + 8.f;
-    }
+    };
+    // Progress not being kept matters more than any passing notice: it stays at the bottom.
+    const auto& saving = savingNoticeLines(v.size.width - 12.f);
+    for (size_t i = saving.size(); i-- > 0;) // the lines stack upwards: the last is drawn first
+        line(saving[i], engine::Color4B(120, 20, 20, 210), engine::Color4B(255, 255, 255, 255));
+    for (const auto& n : calls_.getNotices())
+        line(n.text, engine::Color4B(0, 0, 0, 170), engine::Color4B(255, 255, 160, 255));
     auto pending = calls_.getPendingPurchase();
     if (!pending)
         return;

@@ -3,6 +3,9 @@
 // overlay hook after the scenes each frame; while the store box is open it takes every touch.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "DesktopHostCalls.h"
 
 #include "engine/Renderer.h"
@@ -27,7 +30,14 @@ public:
 
 private:
     engine::Rect boxRect() const;
+    // The saving notice broken into lines that fit `wrappedWidth_`, remade only when either changes
+    // (the frame that draws it allocates nothing).
+    const std::vector<std::string>& savingNoticeLines(float widestPoints);
+
     DesktopHostCalls& calls_;
+    std::string wrappedFrom_;
+    float wrappedWidth_ = 0.f;
+    std::vector<std::string> wrapped_;
 };
 
 } // namespace desktop

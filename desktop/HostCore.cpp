@@ -17,6 +17,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/SettingsStore.h"
 #include "engine/TextureCache.h"
 
 #include <cstdlib>
@@ -104,6 +105,8 @@ void HostCore::frame(double dt) {
     hostSeconds_ += dt;
     ++frames_;
     calls_->tick(dt);
+    // Shown while saving fails, gone after the next good flush.
+    calls_->setSavingNotice(engine::SettingsStore::getInstance().savingProblem());
     director.drawFrame();
     // Commands due now see the frame just drawn (screenshots) and reach the game before the next step.
     playDueCommands();
@@ -328,6 +331,8 @@ bool HostCore::dump(const std::string& path) {
     d.set("host", "purchasesAccepted", static_cast<long long>(c.purchasesAccepted));
     d.set("host", "purchasesDeclined", static_cast<long long>(c.purchasesDeclined));
     d.set("host", "screenshots", renderer_->canReadPixels());
+    // The notice on screen while progress is not being kept ("" when saving works).
+    d.set("host", "savingNotice", calls_->getSavingNotice());
     d.set("demo", "active", demoMode_);
     if (demoMode_) {
         d.set("demo", "page", DemoState::get().page);

@@ -40,11 +40,13 @@ void FolderLock::release() {
 
 bool FolderLock::acquire(const std::string& dir, std::string& error) {
     release();
+    notWritable_ = false;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + fileName;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
+        notWritable_ = errno == EACCES || errno == EROFS || errno == EPERM;
         error = "cannot lock the save folder " + dir + " (" + std::strerror(errno) + ")";
         return false;
     }

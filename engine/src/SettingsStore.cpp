@@ -216,7 +216,8 @@ bool SettingsStore::isSavingDisabled() {
 }
 
 const std::string& SettingsStore::savingProblem() {
-    ensureLoaded();
+    // Nothing has failed before the record is read; asking must not read it (the host core asks
+    // every frame, also where no save folder was chosen).
     return writeBlocked_ ? blockedWhy_ : flushProblem_;
 }
 

@@ -5,9 +5,12 @@
 
 #include "engine/FolderLock.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -308,3 +311,46 @@ TEST(HeadlessSession, WithoutGLItRunsOnTheNullRendererAndSaysScreenshotsAreOff) 
 }
 
 } // namespace
+
+namespace {
+
+// A folder this process cannot create files in: a read-only one, or (as root, whom permissions do
+// not stop) one of the kernel's. Empty when there is none to be had.
+std::string unwritableFolder(const testsupport::TempDir& dir) {
+    const std::string readOnly = dir.file("read-only");
+    std::filesystem::create_directories(readOnly);
+    std::filesystem::permissions(readOnly,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    for (const std::string& candidate : {readOnly, std::string("/sys/kernel")}) {
+        const std::string probe = candidate + "/probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            return candidate;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(HeadlessSession, AReadOnlySaveFolderPlaysWithoutSavingAndSaysSoOnScreen) {
+    testsupport::TempDir dir;
+    const std::string folder = unwritableFolder(dir);
+    if (folder.empty())
+        GTEST_SKIP() << "no folder here refuses this process a new file";
+    std::ofstream(dir.file("script.txt")) << "at 1 dump " + dir.file("d.json") + "\nat 1.1 quit\n";
+    auto r = headless::launch(dir, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                              "--headless --mute --seed 7 --save-dir '" + folder + "' --script '" +
+                                  dir.file("script.txt") + "'");
+    std::filesystem::permissions(dir.file("read-only"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "cannot be written")) << r.output;
+    const json d = headless::readJson(dir.file("d.json"));
+    EXPECT_EQ(d["sceneType"], 0) << d;
+    const std::string notice =
+        d["host"]["savingNotice"].is_string() ? d["host"]["savingNotice"].get<std::string>() : "";
+    EXPECT_TRUE(has(notice, "not saved")) << d["host"];
+}

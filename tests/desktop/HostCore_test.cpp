@@ -10,10 +10,16 @@
 
 #include "engine/Director.h"
 #include "engine/Ref.h"
+#include "engine/SettingsFileOps.h"
+#include "engine/SettingsStore.h"
 #include "null/NullRenderer.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,3 +119,48 @@ TEST_F(HostCoreTest, AResultTheHostCannotKeepFailsTheSession) {
 }
 
 } // namespace
+
+namespace {
+
+// A disk that fills up and empties again: while full, the temporary file cannot be created.
+class FillingDisk : public engine::SettingsFileOps {
+public:
+    int open(const char* path, int flags, mode_t mode) override {
+        if (full && (flags & O_CREAT)) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return engine::SettingsFileOps::open(path, flags, mode);
+    }
+    bool full = false;
+};
+
+} // namespace
+
+// Every failed save is shown as the launch's notice is, for as long as saving fails, and no longer.
+TEST_F(HostCoreTest, TheSavingNoticeStaysWhileSavingFailsAndGoesWhenItWorks) {
+    testsupport::TempDir dir;
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    FillingDisk disk;
+    store.setFileOps(&disk);
+    store.setLocation(dir.path());
+    core.attach(renderer, calls, overlay);
+    core.launch(960, 640);
+    core.frame(kStepSeconds);
+    EXPECT_EQ(calls.getSavingNotice(), "");
+
+    disk.full = true;
+    store.setIntegerForKey("total_coin_cnt", 11);
+    EXPECT_FALSE(store.flush());
+    for (int frame = 0; frame < 60 * 30; ++frame)
+        core.frame(kStepSeconds);
+    EXPECT_NE(calls.getSavingNotice().find("not being saved"), std::string::npos) << calls.getSavingNotice();
+    EXPECT_NE(calls.getSavingNotice().find(std::strerror(ENOSPC)), std::string::npos);
+
+    disk.full = false;
+    EXPECT_TRUE(store.flush());
+    core.frame(kStepSeconds);
+    EXPECT_EQ(calls.getSavingNotice(), "");
+    store.setFileOps(nullptr);
+    store.resetForTests();
+}

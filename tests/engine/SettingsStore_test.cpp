@@ -455,3 +455,37 @@ TEST_F(SettingsStoreTest, KilledMidFlushTheFileHoldsTheLastFlushedRecordOrTheOne
 }
 
 } // namespace
+
+// Why saving fails is kept for the player while it fails, and forgotten after the next good flush.
+TEST_F(SettingsStoreTest, AFailedFlushIsReportedUntilAFlushSucceeds) {
+    store().setLocation(dir_.path());
+    store().setIntegerForKey("UserLevel", 2);
+    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(store().savingProblem(), "");
+    std::filesystem::create_directory(dir_.file("settings.txt.tmp"));
+    std::filesystem::create_directory(dir_.file("settings.txt.tmp/x"));
+    EXPECT_FALSE(store().flush());
+    const std::string problem = store().savingProblem();
+    EXPECT_NE(problem.find("not being saved"), std::string::npos) << problem;
+    EXPECT_FALSE(store().flush());
+    EXPECT_EQ(store().savingProblem(), problem) << "the same failure reads the same";
+    EXPECT_FALSE(store().isSavingDisabled()) << "a full disk may clear: the next flush tries again";
+    std::filesystem::remove_all(dir_.file("settings.txt.tmp"));
+    EXPECT_TRUE(store().flush());
+    EXPECT_EQ(store().savingProblem(), "");
+}
+
+TEST_F(SettingsStoreTest, AFolderTheHostCannotWritePlaysOnTheRecordWithoutSaving) {
+    store().setLocation(dir_.path());
+    store().setIntegerForKey("UserLevel", 7);
+    ASSERT_TRUE(store().flush());
+    const std::string before = readFile(dir_.file("settings.txt"));
+    store().setLocation(dir_.path());
+    store().disableSaving("the save folder cannot be written; progress is not saved this session");
+    EXPECT_EQ(store().getIntegerForKey("UserLevel"), 7);
+    EXPECT_TRUE(store().isSavingDisabled());
+    EXPECT_NE(store().savingProblem().find("cannot be written"), std::string::npos);
+    store().setIntegerForKey("UserLevel", 8);
+    EXPECT_FALSE(store().flush());
+    EXPECT_EQ(readFile(dir_.file("settings.txt")), before);
+}

@@ -23,10 +23,14 @@ public:
     // another process holds it (naming the folder and that process's id) or it cannot be locked.
     bool acquire(const std::string& dir, std::string& error);
     bool held() const { return fd_ >= 0; }
+    // After a failed acquire: the folder cannot be written at all (read-only, no permission), so
+    // no other game can write it either; a host may still read the record there without saving.
+    bool folderNotWritable() const { return notWritable_; }
     void release();
 
 private:
     int fd_ = -1;
+    bool notWritable_ = false;
 };
 
 } // namespace engine

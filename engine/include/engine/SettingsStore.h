@@ -46,7 +46,8 @@ public:
     // still read, nothing is written, and `why` is what the player is told.
     void disableSaving(const std::string& why);
     // Why progress is not being kept, in one line for the player: saving is disabled, or the last
-    // flush failed (a full disk). Empty while saving works; the next good flush clears it.
+    // flush failed (a full disk). Empty while saving works (and before the record is read); the
+    // next good flush clears it.
     const std::string& savingProblem();
 
     // Keeps a copy of the record file as it was loaded under "<file>.corrupt-<n>", before the
