@@ -56,9 +56,11 @@ public:
     // Puts a line in the corner of the screen for `seconds` of game time (also logged).
     void showNotice(const std::string& text, double seconds = kNoticeSeconds);
     // The notice that progress is not being kept: shown for as long as it is set, under the
-    // others; "" takes it away. The host core sets it from the settings store after every step
-    // (a failed flush, a record that cannot be read, a folder that cannot be written); a host that
-    // learns of a failure the store cannot see (the browser's storage quota) sets it too.
+    // others; "" takes it away. The host core sets it from the settings store's savingProblem()
+    // after every step (a failed flush, a record that cannot be read, a folder that cannot be
+    // written). A host whose storage fails out of the store's sight (the browser's quota) makes
+    // its SettingsFileOps report that failure (rename returning -1 with ENOSPC): the flush then
+    // fails and this notice shows, like any failed save.
     void setSavingNotice(const std::string& text);
     const std::string& getSavingNotice() const { return savingNotice_; }
 
