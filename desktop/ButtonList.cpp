@@ -54,70 +54,82 @@ const engine::Node* shownPicture(const engine::MenuItem* item) {
     return item;
 }
 
-json describe(const engine::MenuItem* item, const engine::Menu* menu) {
+ButtonSpot spotOf(const engine::MenuItem* item, const engine::Menu* menu) {
     const engine::Size& size = item->getContentSize();
-    const engine::Rect world =
-        item->nodeToWorldTransform().apply(engine::Rect(0.f, 0.f, size.width, size.height));
-    const engine::Vec2 centre(world.getMidX(), world.getMidY());
+    ButtonSpot spot;
+    spot.item = item;
+    spot.rect = item->nodeToWorldTransform().apply(engine::Rect(0.f, 0.f, size.width, size.height));
+    const engine::Vec2 centre(spot.rect.getMidX(), spot.rect.getMidY());
     engine::Director& director = engine::Director::getInstance();
     const engine::TouchDispatcher& touches = director.getTouchDispatcher();
     const engine::TouchDelegate* claimer = touches.swallowingClaimerAt(centre);
     // A finger cannot land off the screen, e.g. on a scroll page that waits beside it.
     const engine::Rect visible(director.getVisibleOrigin().x, director.getVisibleOrigin().y,
                                director.getVisibleSize().width, director.getVisibleSize().height);
-    const bool reachable =
-        visible.containsPoint(centre) && claimer == menu && menu->itemForTouch(centre) == item;
-    return json{{"picture", pictureName(shownPicture(item))},
-                {"tag", item->getTag()},
-                {"x", points(world.origin.x)},
-                {"y", points(world.origin.y)},
-                {"width", points(world.size.width)},
-                {"height", points(world.size.height)},
-                {"tapX", points(centre.x)},
-                {"tapY", points(centre.y)},
-                {"enabled", item->isEnabled() && menu->isEnabled()},
-                {"reachable", reachable}};
+    spot.reachable = visible.containsPoint(centre) && claimer == menu && menu->itemForTouch(centre) == item;
+    spot.enabled = item->isEnabled() && menu->isEnabled();
+    return spot;
 }
 
-void collect(const engine::Node* node, json& out) {
+void collectSpots(const engine::Node* node, std::vector<ButtonSpot>& out) {
     if (!node->isVisible())
         return;
     if (auto* menu = dynamic_cast<const engine::Menu*>(node)) {
         for (const engine::Node* child : menu->getChildren())
             if (auto* item = dynamic_cast<const engine::MenuItem*>(child); item && item->isVisible())
-                out.push_back(describe(item, menu));
+                out.push_back(spotOf(item, menu));
     }
     for (const engine::Node* child : node->getChildren())
-        collect(child, out);
+        collectSpots(child, out);
 }
 
 } // namespace
 
-json listButtons(const engine::Node* scene) {
-    json out = json::array();
+void collectButtons(const engine::Node* scene, const DesktopOverlay* overlay, std::vector<ButtonSpot>& out) {
+    out.clear();
     if (scene)
-        collect(scene, out);
-    return out;
+        collectSpots(scene, out);
+    if (!overlay || !overlay->takesInput())
+        return;
+    for (ButtonSpot& b : out)
+        b.reachable = false;
+    for (const auto& [index, r] :
+         {std::pair{1, overlay->buyButtonRect()}, std::pair{2, overlay->cancelButtonRect()}}) {
+        ButtonSpot spot;
+        spot.overlayButton = index;
+        spot.rect = r;
+        spot.enabled = spot.reachable = true;
+        out.push_back(spot);
+    }
+}
+
+std::string buttonPicture(const ButtonSpot& spot) {
+    if (spot.item)
+        return pictureName(shownPicture(spot.item));
+    return spot.overlayButton == 1 ? "host_store_buy" : "host_store_cancel";
+}
+
+json listButtons(const engine::Node* scene) {
+    return listButtons(scene, nullptr);
 }
 
 json listButtons(const engine::Node* scene, const DesktopOverlay* overlay) {
-    json out = listButtons(scene);
-    if (!overlay || !overlay->takesInput())
-        return out;
-    for (json& b : out)
-        b["reachable"] = false;
-    for (const auto& [name, r] : {std::pair{"host_store_buy", overlay->buyButtonRect()},
-                                  std::pair{"host_store_cancel", overlay->cancelButtonRect()}})
-        out.push_back(json{{"picture", name},
-                           {"tag", -1},
+    std::vector<ButtonSpot> spots;
+    collectButtons(scene, overlay, spots);
+    json out = json::array();
+    for (const ButtonSpot& spot : spots) {
+        const engine::Rect& r = spot.rect;
+        out.push_back(json{{"picture", buttonPicture(spot)},
+                           {"tag", spot.item ? spot.item->getTag() : -1},
                            {"x", points(r.origin.x)},
                            {"y", points(r.origin.y)},
                            {"width", points(r.size.width)},
                            {"height", points(r.size.height)},
                            {"tapX", points(r.getMidX())},
                            {"tapY", points(r.getMidY())},
-                           {"enabled", true},
-                           {"reachable", true}});
+                           {"enabled", spot.enabled},
+                           {"reachable", spot.reachable}});
+    }
     return out;
 }
 

@@ -4,15 +4,40 @@
 // under a dimmer, a popup or a loading layer). Scripts and tests read it to find what to tap.
 #pragma once
 
+#include "engine/Types.h"
+
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 namespace engine {
+class MenuItem;
 class Node;
-}
+} // namespace engine
 
 namespace desktop {
 
 class DesktopOverlay;
+
+// One button on screen as the pad's highlight sees it: the menu item (or one of the store box's two,
+// `item` null), its world rectangle in design points, and whether a tap at its centre would work.
+struct ButtonSpot {
+    const engine::MenuItem* item = nullptr;
+    int overlayButton = 0; // 1 the store box's BUY, 2 its CANCEL (with `item` null)
+    engine::Rect rect;
+    bool enabled = false;
+    bool reachable = false;
+    bool sameButton(const ButtonSpot& other) const {
+        return item == other.item && overlayButton == other.overlayButton;
+    }
+};
+
+// The spots of listButtons(scene, overlay), in the same order, into `out` (cleared first; its
+// capacity is kept, so a caller that keeps the vector allocates nothing once it has grown).
+void collectButtons(const engine::Node* scene, const DesktopOverlay* overlay, std::vector<ButtonSpot>& out);
+// The picture name the dump gives the spot's button.
+std::string buttonPicture(const ButtonSpot& spot);
 
 // Items in drawing order (bottom first); an empty array without a running scene.
 nlohmann::json listButtons(const engine::Node* scene);

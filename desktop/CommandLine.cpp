@@ -71,7 +71,10 @@ std::string demoPageNames() {
 
 std::string usageText() {
     return "usage: varnetide [options]\n"
-           "  --window WxH       surface size in pixels (default 960x640)\n"
+           "  --window WxH       surface size in pixels (default 960x640); the game keeps it for the\n"
+           "                     whole session, a resized or full-screen window shows it scaled to fit\n"
+           "  --fullscreen       start in borderless full screen (F11 or Alt+Enter toggles it); without\n"
+           "                     --window the surface is the display's size\n"
            "  --seconds S        stop after S seconds of game time (at most 86400)\n"
            "  --seed N           random seed of the launch\n"
            "  --language N       language number (0 English, 1 Chinese, 7 Korean, 8 Japanese) or name\n"
@@ -96,7 +99,9 @@ std::string usageText() {
            "  --stall-writes MS  hold the game MS wall milliseconds at each kill point of a save write\n"
            "                     (for the kill test; 1..1000)\n"
            "  --renderer gl|null simulate without drawing with null (headless, no screenshots)\n"
-           "  keys in a run: Space or Up jump, Down or Shift slide, P pause, Escape back\n";
+           "  keys in a run: Space or Up jump, Down or Shift slide, P pause, Escape back\n"
+           "  gamepad: A jumps, B, LB or down slides, Start pauses, Back is back; in the menus the\n"
+           "           d-pad or stick moves the highlight and A taps it\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, std::string& error) {
@@ -113,6 +118,8 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
         std::string v;
         if (arg == "--headless") {
             out.headless = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
         } else if (arg == "--headband") {
             out.headband = true;
         } else if (arg == "--mute") {
@@ -136,6 +143,7 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
                 error = "--window wants WxH (16..8192 pixels each), got '" + v + "'";
                 return false;
             }
+            out.windowGiven = true;
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(v))

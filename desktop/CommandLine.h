@@ -1,6 +1,6 @@
-// The desktop host's command line: window size, run length, seed, language, build flavour, folders,
-// sound, input script, stand-in store answer and headless mode. Parsed once by the host at start;
-// a bad option stops the program before anything opens.
+// The desktop host's command line: window size and full screen, run length, seed, language, build flavour,
+// folders, sound, input script, stand-in store answer and headless mode. Parsed once by the host at start; a
+// bad option stops the program before anything opens.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,8 @@ enum class StoreAnswer { Ask, Accept, Decline };
 struct DesktopOptions {
     int windowWidthPixels = 960;
     int windowHeightPixels = 640;
+    bool windowGiven = false;             // --window was on the command line
+    bool fullscreen = false;              // start in borderless full screen (a window only)
     std::optional<double> seconds;        // stop after this much game time; a window runs until closed
     std::optional<long> seed;             // random seed of the launch; the time when absent
     std::optional<int> language;          // engine language number for the language pack

@@ -124,6 +124,9 @@ struct DesktopHost::Impl final : HostCore::Host {
     bool openSurface();
     void frame(double dtSeconds);
     void handleWindowEvents();
+    void pollGamepads();
+    // The window is now this size: the launch frame is drawn scaled into it and touches map back.
+    void placeFrame(int widthPixels, int heightPixels);
     bool openRecording();
     void tearDown();
 
@@ -240,7 +243,14 @@ bool DesktopHost::Impl::openSurface() {
         wo.widthPixels = options.windowWidthPixels;
         wo.heightPixels = options.windowHeightPixels;
         wo.headless = options.headless;
+        wo.fullscreen = options.fullscreen && !options.headless;
         window = engine::SdlWindow::create(wo, error);
+        // Launched full screen without a size asked for, the game's surface is the display.
+        if (window && wo.fullscreen && !options.windowGiven && window->getDrawableWidthPixels() > 0 &&
+            window->getDrawableHeightPixels() > 0) {
+            options.windowWidthPixels = window->getDrawableWidthPixels();
+            options.windowHeightPixels = window->getDrawableHeightPixels();
+        }
         if (window) {
             auto gl = std::make_unique<engine::Gles2Renderer>();
             if (gl->init(error)) {
@@ -335,6 +345,8 @@ int DesktopHost::Impl::run() {
         return kExitFailure;
     }
     core.launch(options.windowWidthPixels, options.windowHeightPixels);
+    if (window && !options.headless)
+        placeFrame(window->getDrawableWidthPixels(), window->getDrawableHeightPixels());
 
     const double limit = options.seconds                            ? *options.seconds
                          : (options.headless && core.scriptEmpty()) ? kDefaultHeadlessSeconds
@@ -383,6 +395,7 @@ int DesktopHost::Impl::run() {
 
 void DesktopHost::Impl::frame(double dt) {
     handleWindowEvents();
+    pollGamepads();
     core.frame(dt);
     if (window)
         window->swapBuffers();
@@ -452,12 +465,40 @@ void DesktopHost::Impl::handleWindowEvents() {
             core.enterForeground();
             break;
         case T::Resized:
+            placeFrame(e.widthPixels, e.heightPixels);
+            break;
+        case T::ToggleFullscreen:
+            window->setFullscreen(!window->isFullscreen());
             break;
         case T::Key:
             core.pressKey(playKeyOf(e.key), e.pressed);
             break;
         }
     }
+}
+
+void DesktopHost::Impl::pollGamepads() {
+    if (!window || options.headless)
+        return;
+    static_assert(engine::GamepadState::kButtons == ScriptCommand::kPadButtonCount,
+                  "the window's pad buttons are the script's, in the same order");
+    engine::GamepadState pads;
+    window->readGamepads(pads);
+    PadState state;
+    for (int i = 0; i < ScriptCommand::kPadButtonCount; ++i)
+        state.held[i] = pads.held[i];
+    state.stickX = pads.stickX;
+    state.stickY = pads.stickY;
+    core.updatePads(state);
+}
+
+void DesktopHost::Impl::placeFrame(int w, int h) {
+    core.setWindowSize(w, h);
+    const FramePlacement& placement = core.placement();
+    if (placement.isIdentity())
+        sceneRenderer.clearPresentation();
+    else
+        sceneRenderer.setPresentation(w, h, placement.frameRectBottomLeft());
 }
 
 // Android throws the GL surface away while the app is away; do the same so the recovery path

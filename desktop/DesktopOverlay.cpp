@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace desktop {
 namespace {
@@ -113,9 +114,28 @@ void DesktopOverlay::draw(engine::Renderer& r) {
         line(saving[i], engine::Color4B(120, 20, 20, 210), engine::Color4B(255, 255, 255, 255));
     for (const auto& n : calls_.getNotices())
         line(n.text, engine::Color4B(0, 0, 0, 170), engine::Color4B(255, 255, 160, 255));
-    auto pending = calls_.getPendingPurchase();
-    if (!pending)
-        return;
+    if (auto pending = calls_.getPendingPurchase())
+        drawStoreBox(r, *pending);
+    if (highlightShown_)
+        drawHighlight(r);
+}
+
+void DesktopOverlay::drawHighlight(engine::Renderer& r) {
+    // Two points of gold just outside the button, over a dark line so it shows on light art too.
+    const engine::Rect& b = highlight_;
+    for (const auto& [grow, thick, color] : {std::tuple{3.5f, 3.5f, engine::Color4B(20, 20, 30, 200)},
+                                             std::tuple{3.f, 2.f, engine::Color4B(255, 210, 40, 255)}}) {
+        const float x0 = b.getMinX() - grow, y0 = b.getMinY() - grow;
+        const float w = b.size.width + 2.f * grow, h = b.size.height + 2.f * grow;
+        fill(r, engine::Rect(x0, y0, w, thick), color);
+        fill(r, engine::Rect(x0, y0 + h - thick, w, thick), color);
+        fill(r, engine::Rect(x0, y0 + thick, thick, h - 2.f * thick), color);
+        fill(r, engine::Rect(x0 + w - thick, y0 + thick, thick, h - 2.f * thick), color);
+    }
+}
+
+void DesktopOverlay::drawStoreBox(engine::Renderer& r, int package) {
+    const engine::Rect v = visibleRect();
     fill(r, v, engine::Color4B(0, 0, 0, 140));
     const engine::Rect box = boxRect();
     fill(r, box, engine::Color4B(240, 240, 240, 255));
@@ -124,7 +144,7 @@ void DesktopOverlay::draw(engine::Renderer& r) {
          engine::Color4B(40, 44, 60, 255));
     centredText(r, "STAND-IN STORE", engine::Rect(box.getMinX(), box.getMaxY() - 26.f, box.size.width, 20.f),
                 2.f, engine::Color4B(255, 230, 120, 255));
-    centredText(r, "BUY STAR PACKAGE " + std::to_string(*pending) + "?",
+    centredText(r, "BUY STAR PACKAGE " + std::to_string(package) + "?",
                 engine::Rect(box.getMinX(), box.getMaxY() - 46.f, box.size.width, 16.f), 1.f,
                 engine::Color4B(255, 255, 255, 255));
     fill(r, buyButtonRect(), engine::Color4B(40, 150, 80, 255));

@@ -13,6 +13,8 @@
 #include "App/AppDelegate.h"
 #include "App/GameCommon.h"
 
+#include "Run/GameScene.h"
+
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -56,6 +58,7 @@ void HostCore::loadScript(std::vector<ScriptCommand> commands) {
 
 void HostCore::launch(int w, int h) {
     engine::Director& director = engine::Director::getInstance();
+    placement_.setFrameSize(w, h);
     if (options_.seed)
         AppDelegate::setLaunchSeed(*options_.seed);
     registerButtonList(overlay_);
@@ -107,6 +110,7 @@ void HostCore::frame(double dt) {
     calls_->tick(dt);
     // Shown while saving fails, gone after the next good flush.
     calls_->setSavingNotice(engine::SettingsStore::getInstance().savingProblem());
+    followHighlight();
     director.drawFrame();
     // Commands due now see the frame just drawn (screenshots) and reach the game before the next step.
     playDueCommands();
@@ -160,18 +164,27 @@ void HostCore::pressKey(ScriptCommand::PlayKey key, bool down) {
 
 void HostCore::pressBack() {
     handed(ScriptCommand::Type::Back);
+    backKey();
+}
+
+void HostCore::backKey() {
     if (overlay_->takesInput())
         overlay_->answer(false);
     else
         engine::Director::getInstance().handleKeyBack();
 }
 
-void HostCore::sendTouch(int phase, int id, engine::Vec2 view) {
+void HostCore::sendTouch(int phase, int id, engine::Vec2 windowPixels) {
+    touchFrame(phase, id, placement_.windowToFrame(windowPixels), true);
+}
+
+void HostCore::touchFrame(int phase, int id, engine::Vec2 view, bool record) {
     // The script's finger is one finger: every pointer is handed on as it.
-    handed(phase == 0   ? ScriptCommand::Type::Down
-           : phase == 1 ? ScriptCommand::Type::Move
-                        : ScriptCommand::Type::Up,
-           viewPixelsToDesign(view));
+    if (record)
+        handed(phase == 0   ? ScriptCommand::Type::Down
+               : phase == 1 ? ScriptCommand::Type::Move
+                            : ScriptCommand::Type::Up,
+               viewPixelsToDesign(view));
     engine::Director& director = engine::Director::getInstance();
     if (overlay_->takesInput()) {
         if (phase == 0)
@@ -198,7 +211,7 @@ void HostCore::finishPendingTap() {
     if (!tapUpPending_)
         return;
     tapUpPending_ = false;
-    sendTouch(2, 0, designToViewPixels(tapUpPoints_));
+    touchFrame(2, 0, designToViewPixels(tapUpPoints_), tapUpRecorded_);
 }
 
 void HostCore::runCommand(const ScriptCommand& cmd) {
@@ -207,31 +220,35 @@ void HostCore::runCommand(const ScriptCommand& cmd) {
     // The scripted finger is one finger: a tap still waiting to lift does so before it is used again
     // (two taps due in the same frame are two taps, not one touch begun twice).
     if (cmd.type == T::Tap || cmd.type == T::Down || cmd.type == T::Move || cmd.type == T::Up ||
-        cmd.type == T::Press)
+        cmd.type == T::Press || cmd.type == T::Pad)
         finishPendingTap();
     switch (cmd.type) {
     case T::Press:
         pressButton(cmd);
         break;
     case T::Tap:
-        sendTouch(0, 0, designToViewPixels(at));
+        touchFrame(0, 0, designToViewPixels(at), true);
         tapUpPending_ = true;
+        tapUpRecorded_ = true;
         tapUpPoints_ = at;
         break;
     case T::Down:
-        sendTouch(0, 0, designToViewPixels(at));
+        touchFrame(0, 0, designToViewPixels(at), true);
         break;
     case T::Move:
-        sendTouch(1, 0, designToViewPixels(at));
+        touchFrame(1, 0, designToViewPixels(at), true);
         break;
     case T::Up:
-        sendTouch(2, 0, designToViewPixels(at));
+        touchFrame(2, 0, designToViewPixels(at), true);
         break;
     case T::Back:
         pressBack();
         break;
     case T::Key:
         pressKey(cmd.key, cmd.pressed);
+        break;
+    case T::Pad:
+        pressPad(cmd.pad, cmd.pressed);
         break;
     case T::Background:
         enterBackground();
@@ -262,14 +279,152 @@ void HostCore::pressButton(const ScriptCommand& cmd) {
             ++seen < cmd.index)
             continue;
         const engine::Vec2 at(b["tapX"].get<float>(), b["tapY"].get<float>());
-        sendTouch(0, 0, designToViewPixels(at));
+        touchFrame(0, 0, designToViewPixels(at), true);
         tapUpPending_ = true;
+        tapUpRecorded_ = true;
         tapUpPoints_ = at;
         return;
     }
     engine::log("%s: script line %d: no reachable button '%s' (#%d) to press", logName_.c_str(), cmd.line,
                 cmd.path.c_str(), cmd.index);
     writeFailed_ = true;
+}
+
+void HostCore::setWindowSize(int w, int h) {
+    placement_.setWindowSize(w, h);
+}
+
+bool HostCore::runIsBeingPlayed() const {
+    const GameScene* scene = currentRunScene();
+    if (!scene || overlay_->takesInput())
+        return false;
+    const GameScene::Phase phase = scene->getPhase();
+    return phase == GameScene::Phase::Countdown || phase == GameScene::Phase::Running;
+}
+
+void HostCore::pressPad(ScriptCommand::PadButton button, bool down) {
+    const int index = static_cast<int>(button);
+    if (padHeld_[index] == down)
+        return;
+    padHeld_[index] = down;
+    ScriptCommand cmd;
+    cmd.type = ScriptCommand::Type::Pad;
+    cmd.atSeconds = hostSeconds_;
+    cmd.pad = button;
+    cmd.pressed = down;
+    host_.inputHanded(cmd);
+    if (button == ScriptCommand::PadButton::Back) {
+        if (down)
+            backKey();
+        return;
+    }
+    if (!down)
+        padInRun(button, false); // a slide or jump held into a pause or a death lets go too
+    else if (runIsBeingPlayed())
+        padInRun(button, true);
+    else
+        padInMenus(button);
+}
+
+void HostCore::padInRun(ScriptCommand::PadButton button, bool down) {
+    using B = ScriptCommand::PadButton;
+    if (!runDriver_)
+        return;
+    if (button == B::South && down != padJumping_ && (down || padJumping_)) {
+        padJumping_ = down;
+        runDriver_->key(RunKey::Jump, down);
+    } else if (button == B::Start && down) {
+        runDriver_->key(RunKey::Pause, true);
+    }
+    // Any of the three slide buttons holds the slide; it lets go with the last of them.
+    const bool slide = padHeld_[static_cast<int>(B::East)] || padHeld_[static_cast<int>(B::LeftShoulder)] ||
+                       padHeld_[static_cast<int>(B::Down)];
+    const bool slideButton = button == B::East || button == B::LeftShoulder || button == B::Down;
+    if (slideButton && slide != padSliding_ && (slide || padSliding_)) {
+        padSliding_ = slide;
+        runDriver_->key(RunKey::Slide, slide);
+    }
+}
+
+void HostCore::padInMenus(ScriptCommand::PadButton button) {
+    using B = ScriptCommand::PadButton;
+    using D = PadHighlight::Direction;
+    highlight_.refresh(engine::Director::getInstance().getRunningScene(), overlay_);
+    switch (button) {
+    case B::Up:
+        highlight_.move(D::Up);
+        break;
+    case B::Down:
+        highlight_.move(D::Down);
+        break;
+    case B::Left:
+        highlight_.move(D::Left);
+        break;
+    case B::Right:
+        highlight_.move(D::Right);
+        break;
+    case B::South:
+        if (highlight_.shown()) {
+            const engine::Rect& r = highlight_.current().rect;
+            padTap(engine::Vec2(r.getMidX(), r.getMidY()));
+        } else if (GameCommon::getInstance()->getCurSceneType() == 0 && !demoMode_) {
+            // The title starts the game on a touch anywhere, not on a button.
+            const engine::Director& director = engine::Director::getInstance();
+            padTap(director.getVisibleOrigin() + engine::Vec2(director.getVisibleSize().width * 0.5f,
+                                                              director.getVisibleSize().height * 0.5f));
+        } else {
+            highlight_.showIfHidden(); // the first press shows where the highlight is
+        }
+        break;
+    default:
+        break;
+    }
+    if (highlight_.shown())
+        overlay_->showHighlight(highlight_.current().rect);
+}
+
+void HostCore::padTap(engine::Vec2 designPoints) {
+    finishPendingTap();
+    tapUpPoints_ = designPoints;
+    touchFrame(0, 0, designToViewPixels(designPoints), false);
+    tapUpPending_ = true;
+    tapUpRecorded_ = false;
+}
+
+void HostCore::followHighlight() {
+    if (!highlight_.shown())
+        return;
+    if (runIsBeingPlayed())
+        highlight_.clear();
+    else
+        highlight_.refresh(engine::Director::getInstance().getRunningScene(), overlay_);
+    if (highlight_.shown())
+        overlay_->showHighlight(highlight_.current().rect);
+    else
+        overlay_->hideHighlight();
+}
+
+void HostCore::updatePads(const PadState& state) {
+    using B = ScriptCommand::PadButton;
+    // The stick leans past half its travel to press a way and comes back under a third to let go,
+    // so a stick resting near the line does not chatter.
+    auto lean = [](float value, bool held) { return held ? value > 0.33f : value > 0.5f; };
+    stickWays_[0] = lean(-state.stickY, stickWays_[0]);
+    stickWays_[1] = lean(state.stickY, stickWays_[1]);
+    stickWays_[2] = lean(-state.stickX, stickWays_[2]);
+    stickWays_[3] = lean(state.stickX, stickWays_[3]);
+    bool held[ScriptCommand::kPadButtonCount];
+    for (int i = 0; i < ScriptCommand::kPadButtonCount; ++i)
+        held[i] = state.held[i];
+    const B ways[4] = {B::Up, B::Down, B::Left, B::Right};
+    for (int w = 0; w < 4; ++w)
+        held[static_cast<int>(ways[w])] = held[static_cast<int>(ways[w])] || stickWays_[w];
+    for (int i = 0; i < ScriptCommand::kPadButtonCount; ++i) {
+        if (held[i] == polledHeld_[i])
+            continue;
+        polledHeld_[i] = held[i];
+        pressPad(static_cast<B>(i), held[i]);
+    }
 }
 
 void HostCore::enterBackground() {
@@ -333,6 +488,7 @@ bool HostCore::dump(const std::string& path) {
     d.set("host", "screenshots", renderer_->canReadPixels());
     // The notice on screen while progress is not being kept ("" when saving works).
     d.set("host", "savingNotice", calls_->getSavingNotice());
+    d.set("pad", "highlight", highlight_.shown() ? buttonPicture(highlight_.current()) : std::string());
     d.set("demo", "active", demoMode_);
     if (demoMode_) {
         d.set("demo", "page", DemoState::get().page);

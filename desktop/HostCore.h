@@ -1,11 +1,15 @@
 // What the desktop host and the browser host share: the launch's run options (seed, engine demo, a
 // run entered at once, the autoplay controller), the scripted finger and the play keys, the script's
-// commands, the frame's step and draw, background and foreground, screenshots and the state dump.
+// commands, the gamepad (play buttons in a run, a highlight over the buttons in the menus), where the
+// launch frame sits in a window that changed size, the frame's step and draw, background and
+// foreground, screenshots and the state dump.
 // Each host owns one core, hands it the parts it made (renderer, host calls, overlay) and its own
 // input, and answers through HostCore::Host for what only it knows: where a result goes, what a
 // return to the foreground does to its surface, and where inputs are recorded.
 #pragma once
 
+#include "FramePlacement.h"
+#include "PadHighlight.h"
 #include "Script.h"
 
 #include "engine/Types.h"
@@ -35,6 +39,14 @@ struct HostRunOptions {
     std::string startRun;             // "CHAPTER[,CHARACTER[,PET]]": enter a run at launch
     bool autoplay = false;            // the autoplay controller plays the runs
     bool headband = false;            // the host answers isBTVersion with true (for the dump)
+};
+
+// A host's gamepads as polled this frame, all of them together: each button held on any pad, and
+// the left stick that leans furthest (-1..1 each way, y growing downwards as pads report it).
+struct PadState {
+    bool held[ScriptCommand::kPadButtonCount] = {};
+    float stickX = 0.f;
+    float stickY = 0.f;
 };
 
 class HostCore {
@@ -78,9 +90,22 @@ public:
     void frame(double dtSeconds);
     void runCommand(const ScriptCommand& cmd);
 
-    // Input of the host's own. phase: 0 down, 1 move, 2 up; `viewPixels` from the top left.
-    void sendTouch(int phase, int id, engine::Vec2 viewPixels);
+    // Input of the host's own. phase: 0 down, 1 move, 2 up; `windowPixels` from the window's top
+    // left, mapped through the frame's placement.
+    void sendTouch(int phase, int id, engine::Vec2 windowPixels);
     void pressKey(ScriptCommand::PlayKey key, bool down);
+    // A gamepad button went down or up (a host's pad, a script). In a run that is being played:
+    // south jumps, east, the left shoulder or down slides while held, start pauses. Elsewhere the
+    // directions move the highlight over the buttons and south taps it. Back is the back key
+    // everywhere. Recorded as a pad command.
+    void pressPad(ScriptCommand::PadButton button, bool down);
+    // The host's pads as polled before this frame: each change since the last poll is a pressPad,
+    // the stick's four ways pressing the d-pad's (once it leans past half way, until it is back
+    // under a third).
+    void updatePads(const PadState& state);
+    // The window now has this many pixels; the game keeps its launch frame, shown scaled to fit.
+    void setWindowSize(int widthPixels, int heightPixels);
+    const FramePlacement& placement() const { return placement_; }
     void pressBack();
     void enterBackground();
     void enterForeground();
@@ -104,14 +129,27 @@ public:
     RunDriver* runDriver() const { return runDriver_.get(); }
     const HostRunOptions& options() const { return options_; }
 
+    // Frame pixels (origin top left) and design points.
     engine::Vec2 designToViewPixels(engine::Vec2 designPoints) const;
     engine::Vec2 viewPixelsToDesign(engine::Vec2 viewPixels) const;
+    // The pad's highlight (shown() false when there is none).
+    const PadHighlight& padHighlight() const { return highlight_; }
 
 private:
     void playDueCommands();
     void finishPendingTap();
     void pressButton(const ScriptCommand& cmd);
     void handed(ScriptCommand::Type type, engine::Vec2 designPoints = engine::Vec2());
+    // A touch in frame pixels; `record` false for the pad's own taps (the pad command is recorded).
+    void touchFrame(int phase, int id, engine::Vec2 framePixels, bool record);
+    void backKey();
+    bool runIsBeingPlayed() const;
+    void padInRun(ScriptCommand::PadButton button, bool down);
+    void padInMenus(ScriptCommand::PadButton button); // a press
+    // The scripted finger taps here for the pad (lifting on the next frame), unrecorded.
+    void padTap(engine::Vec2 designPoints);
+    // After each step: the highlight follows its button (or goes with it) and the overlay shows it.
+    void followHighlight();
 
     Host& host_;
     HostRunOptions options_;
@@ -129,7 +167,15 @@ private:
     uint64_t frames_ = 0;
     // A scripted tap lifts its finger on the frame after it went down.
     bool tapUpPending_ = false;
+    bool tapUpRecorded_ = true;
     engine::Vec2 tapUpPoints_;
+    FramePlacement placement_;
+    PadHighlight highlight_;
+    bool padHeld_[ScriptCommand::kPadButtonCount] = {};    // as handed to the game
+    bool polledHeld_[ScriptCommand::kPadButtonCount] = {}; // the host's last poll, stick as d-pad
+    bool stickWays_[4] = {};                               // up, down, left, right
+    bool padJumping_ = false;                              // the pad's jump went down in a run
+    bool padSliding_ = false;
 };
 
 } // namespace desktop

@@ -29,7 +29,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 struct CommandForm {
     const char* name;
     ScriptCommand::Type type;
-    enum Args { None, Point, KeyState, PngPath, JsonPath, Picture } args;
+    enum Args { None, Point, KeyState, PadState, PngPath, JsonPath, Picture } args;
 };
 
 constexpr CommandForm kCommands[] = {
@@ -42,6 +42,7 @@ constexpr CommandForm kCommands[] = {
     {"background", ScriptCommand::Type::Background, CommandForm::None},
     {"foreground", ScriptCommand::Type::Foreground, CommandForm::None},
     {"key", ScriptCommand::Type::Key, CommandForm::KeyState},
+    {"pad", ScriptCommand::Type::Pad, CommandForm::PadState},
     {"screenshot", ScriptCommand::Type::Screenshot, CommandForm::PngPath},
     {"dump", ScriptCommand::Type::Dump, CommandForm::JsonPath},
     {"quit", ScriptCommand::Type::Quit, CommandForm::None},
@@ -106,6 +107,24 @@ bool parseLine(const std::vector<std::string>& words, ScriptCommand& cmd, std::s
         }
         cmd.path = words[3];
         cmd.index = static_cast<int>(n);
+        return true;
+    }
+    case CommandForm::PadState: {
+        bool named = false;
+        for (int i = 0; i < ScriptCommand::kPadButtonCount; ++i) {
+            const auto b = static_cast<ScriptCommand::PadButton>(i);
+            if (argc == 2 && words[3] == padButtonName(b)) {
+                cmd.pad = b;
+                named = true;
+            }
+        }
+        if (!named || (words[4] != "down" && words[4] != "up")) {
+            error =
+                "pad wants south|east|west|north|leftshoulder|rightshoulder|up|down|left|right|start|back "
+                "and down|up";
+            return false;
+        }
+        cmd.pressed = words[4] == "down";
         return true;
     }
     case CommandForm::PngPath:
@@ -175,6 +194,37 @@ const char* playKeyName(ScriptCommand::PlayKey key) {
     return "pause";
 }
 
+const char* padButtonName(ScriptCommand::PadButton button) {
+    using B = ScriptCommand::PadButton;
+    switch (button) {
+    case B::South:
+        return "south";
+    case B::East:
+        return "east";
+    case B::West:
+        return "west";
+    case B::North:
+        return "north";
+    case B::LeftShoulder:
+        return "leftshoulder";
+    case B::RightShoulder:
+        return "rightshoulder";
+    case B::Up:
+        return "up";
+    case B::Down:
+        return "down";
+    case B::Left:
+        return "left";
+    case B::Right:
+        return "right";
+    case B::Start:
+        return "start";
+    case B::Back:
+        break;
+    }
+    return "back";
+}
+
 std::string formatScriptLine(const ScriptCommand& cmd) {
     // Nine decimals of seconds stay well inside the player's slack and far from the next frame;
     // nine significant digits give a float back exactly.
@@ -191,10 +241,12 @@ std::string formatScriptLine(const ScriptCommand& cmd) {
                           static_cast<double>(cmd.yPoints));
         else if (form.args == CommandForm::KeyState)
             std::snprintf(args, sizeof args, " %s %s", playKeyName(cmd.key), cmd.pressed ? "down" : "up");
+        else if (form.args == CommandForm::PadState)
+            std::snprintf(args, sizeof args, " %s %s", padButtonName(cmd.pad), cmd.pressed ? "down" : "up");
         else if (form.args == CommandForm::Picture)
             std::snprintf(args, sizeof args, " %d", cmd.index);
-        if (form.args != CommandForm::None && form.args != CommandForm::Point &&
-            form.args != CommandForm::KeyState)
+        if (form.args == CommandForm::PngPath || form.args == CommandForm::JsonPath ||
+            form.args == CommandForm::Picture)
             line += " " + cmd.path;
         return line + args;
     }

@@ -68,6 +68,10 @@ TEST(Script, MalformedLinesReportTheirNumber) {
         {"at 1 press a.png 0\n", 1},           // counts start at 1
         {"at 1 press a.png 1.5\n", 1},         // not a whole count
         {"at 1 press a.png 1 2\n", 1},         // too many arguments
+        {"at 1 pad south\n", 1},               // no state
+        {"at 1 pad a down\n", 1},              // not a pad button's name
+        {"at 1 pad jump down\n", 1},           // a play key is not a pad button
+        {"at 1 pad start held\n", 1},          // neither down nor up
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
@@ -109,6 +113,13 @@ TEST(Script, FormattedLinesParseBackToTheSameCommand) {
             c.pressed = down;
             written.push_back(c);
         }
+    for (int i = 0; i < ScriptCommand::kPadButtonCount; ++i)
+        for (bool down : {true, false}) {
+            ScriptCommand c = make(T::Pad, 5.0 + i);
+            c.pad = static_cast<ScriptCommand::PadButton>(i);
+            c.pressed = down;
+            written.push_back(c);
+        }
     for (const ScriptCommand& w : written) {
         const std::string line = desktop::formatScriptLine(w);
         std::vector<ScriptCommand> back;
@@ -120,6 +131,7 @@ TEST(Script, FormattedLinesParseBackToTheSameCommand) {
         EXPECT_EQ(back[0].xPoints, w.xPoints) << line;
         EXPECT_EQ(back[0].yPoints, w.yPoints) << line;
         EXPECT_EQ(back[0].key, w.key) << line;
+        EXPECT_EQ(back[0].pad, w.pad) << line;
         EXPECT_EQ(back[0].pressed, w.pressed) << line;
         EXPECT_EQ(back[0].path, w.path) << line;
         EXPECT_EQ(back[0].index, w.index) << line;

@@ -1,5 +1,7 @@
 #include "sdl/SdlWindow.h"
 
+#include "engine/Log.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -11,7 +13,46 @@ struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool mouseDown = false;
+    bool controllersUp = false; // the game controller subsystem started
+    // Controllers plugged in, opened as they arrive (SDL announces those already there at start).
+    static constexpr int kMaxControllers = 4;
+    SDL_GameController* controllers[kMaxControllers] = {};
+
+    void openController(int deviceIndex);
+    void closeController(SDL_JoystickID instance);
 };
+
+void SdlWindow::Impl::openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex))
+        return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : controllers)
+        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id)
+            return;
+    for (SDL_GameController*& slot : controllers) {
+        if (slot)
+            continue;
+        slot = SDL_GameControllerOpen(deviceIndex);
+        if (slot)
+            log("desktop: gamepad connected: %s",
+                SDL_GameControllerName(slot) ? SDL_GameControllerName(slot) : "?");
+        else
+            log("desktop: a gamepad could not be opened: %s", SDL_GetError());
+        return;
+    }
+    log("desktop: more than %d gamepads; the new one is not used", kMaxControllers);
+}
+
+void SdlWindow::Impl::closeController(SDL_JoystickID instance) {
+    for (SDL_GameController*& c : controllers) {
+        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instance) {
+            log("desktop: gamepad disconnected: %s",
+                SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+            SDL_GameControllerClose(c);
+            c = nullptr;
+        }
+    }
+}
 
 std::string SdlWindow::probeVideoDriver() {
     // Without a driver asked for and no X or Wayland display named, SDL would only find its
@@ -63,6 +104,9 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.headless)
         flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE |
+                 (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.widthPixels, options.heightPixels, flags);
     if (!w->impl_->window) {
@@ -71,6 +115,12 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string
     }
     if (!w->makeContext(error))
         return nullptr;
+    // Pads are for a player at a window; a headless run plays only its script.
+    if (!options.headless) {
+        w->impl_->controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!w->impl_->controllersUp)
+            log("desktop: no gamepads (%s)", SDL_GetError());
+    }
     return w;
 }
 
@@ -89,6 +139,13 @@ bool SdlWindow::makeContext(std::string& error) {
 SdlWindow::~SdlWindow() {
     if (!impl_)
         return;
+    for (SDL_GameController*& c : impl_->controllers) {
+        if (c)
+            SDL_GameControllerClose(c);
+        c = nullptr;
+    }
+    if (impl_->controllersUp)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (impl_->context)
         SDL_GL_DeleteContext(impl_->context);
     if (impl_->window)
@@ -103,6 +160,50 @@ bool SdlWindow::recreateContext(std::string& error) {
         SDL_GL_DeleteContext(impl_->context);
     impl_->context = nullptr;
     return makeContext(error);
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    if (options_.headless || on == isFullscreen())
+        return;
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log("desktop: could not %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+}
+
+bool SdlWindow::isFullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlWindow::readGamepads(GamepadState& out) const {
+    out = GamepadState{};
+    static constexpr SDL_GameControllerButton kButtons[GamepadState::kButtons] = {
+        SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_DPAD_UP,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+        SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+        SDL_CONTROLLER_BUTTON_START,
+        SDL_CONTROLLER_BUTTON_BACK};
+    float furthest = 0.f;
+    for (SDL_GameController* c : impl_->controllers) {
+        if (!c)
+            continue;
+        ++out.connected;
+        for (int b = 0; b < GamepadState::kButtons; ++b)
+            out.held[b] = out.held[b] || SDL_GameControllerGetButton(c, kButtons[b]) != 0;
+        const float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
+        const float y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;
+        if (x * x + y * y > furthest) {
+            furthest = x * x + y * y;
+            out.stickX = x;
+            out.stickY = y;
+        }
+    }
 }
 
 void SdlWindow::swapBuffers() {
@@ -195,9 +296,21 @@ bool SdlWindow::pollEvent(WindowEvent& out) {
                 return true;
             }
             continue;
+        case SDL_CONTROLLERDEVICEADDED:
+            impl_->openController(e.cdevice.which);
+            continue;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            impl_->closeController(e.cdevice.which);
+            continue;
         case SDL_KEYDOWN:
             if (e.key.repeat)
                 continue;
+            if (e.key.keysym.sym == SDLK_F11 ||
+                ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                 (e.key.keysym.mod & KMOD_ALT))) {
+                out.type = WindowEvent::Type::ToggleFullscreen;
+                return true;
+            }
             if (playKeyOf(e.key.keysym.sym, out.key)) {
                 out.type = WindowEvent::Type::Key;
                 out.pressed = true;

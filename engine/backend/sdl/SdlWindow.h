@@ -1,7 +1,8 @@
 // The desktop's window and GL ES 2 context on SDL2, and its input turned into plain events the host
-// maps onto the director (touches, the back key, background and foreground). The desktop host owns
-// one; headless runs make the same window on SDL's "offscreen" driver, which renders through EGL on
-// Mesa's software rasteriser with no display.
+// maps onto the director (touches, the back key, background and foreground, resizing and the full
+// screen key), with the game controllers plugged in polled as one pad. The desktop host owns one; headless
+// runs make the same window on SDL's "offscreen" driver, which renders through EGL on Mesa's software
+// rasteriser with no display.
 #pragma once
 
 #include <memory>
@@ -20,10 +21,11 @@ struct WindowEvent {
         FocusGained,
         Minimized,
         Restored,
-        Resized, // width/height hold the new drawable size in pixels
-        KeyYes,  // Y or Enter: answers a confirm overlay
-        KeyNo,   // N: answers a confirm overlay
-        Key,     // one of the play keys went down or up (`key`, `pressed`)
+        Resized,          // width/height hold the new drawable size in pixels
+        KeyYes,           // Y or Enter: answers a confirm overlay
+        KeyNo,            // N: answers a confirm overlay
+        Key,              // one of the play keys went down or up (`key`, `pressed`)
+        ToggleFullscreen, // F11 or Alt+Enter
     };
     // The keys a game may play with besides the pointer.
     enum class PlayKey { Space, Up, Down, Shift, P };
@@ -37,18 +39,44 @@ struct WindowEvent {
     bool pressed = false;
 };
 
+// Every game controller plugged in, as one pad: a button is held when it is held on any of them, and
+// the left stick is the one leaning furthest. Buttons by position (south is A on most pads).
+struct GamepadState {
+    enum Button {
+        South,
+        East,
+        West,
+        North,
+        LeftShoulder,
+        RightShoulder,
+        Up,
+        Down,
+        Left,
+        Right,
+        Start,
+        Back,
+        kButtons
+    };
+    bool held[kButtons] = {};
+    float stickX = 0.f; // -1 left .. 1 right
+    float stickY = 0.f; // -1 up .. 1 down
+    int connected = 0;
+};
+
 class SdlWindow {
 public:
     struct Options {
         int widthPixels = 960;
         int heightPixels = 640;
-        bool headless = false; // the offscreen driver, no visible window
+        bool headless = false;   // the offscreen driver, no visible window
+        bool fullscreen = false; // borderless full screen on the desktop's display (not headless)
         bool vsync = true;
         std::string title = "Varnetide";
     };
 
     // The video driver SDL would open a window on now ("x11", "wayland", ...), or "" when it finds
-    // none; "offscreen" without SDL_VIDEODRIVER, DISPLAY or WAYLAND_DISPLAY set. "offscreen" and "dummy" mean there is no display to show a window on.
+    // none; "offscreen" without SDL_VIDEODRIVER, DISPLAY or WAYLAND_DISPLAY set. "offscreen" and "dummy" mean
+    // there is no display to show a window on.
     static std::string probeVideoDriver();
     static bool isDisplayDriver(const std::string& driver) {
         return !driver.empty() && driver != "offscreen" && driver != "dummy";
@@ -67,6 +95,13 @@ public:
     int getDrawableWidthPixels() const;
     int getDrawableHeightPixels() const;
     bool isHeadless() const { return options_.headless; }
+
+    // Borderless full screen over the display, or back to the window it was. Headless: nothing.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+
+    // The controllers' buttons and stick now. Headless windows open no controllers.
+    void readGamepads(GamepadState& out) const;
 
     // Throws the GL context away and makes a new one, as Android does with the surface when the app
     // returns; the caller must rebuild every GL object afterwards.

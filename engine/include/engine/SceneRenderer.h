@@ -27,11 +27,24 @@ public:
 
     void drawScenes(const ScenesToDraw& scenes) override;
 
+    // A window of another size than the director's frame (the desktop's resized or full-screen
+    // window): the whole frame is drawn scaled into `frameRectPixels` (window pixels, origin bottom
+    // left) and the rest of the window is cleared. The game keeps its frame size; only the picture
+    // moves. Without one (or after clearPresentation) the window is the frame.
+    void setPresentation(int windowWidthPixels, int windowHeightPixels, const Rect& frameRectPixels);
+    void clearPresentation() { presented_ = false; }
+
     // The frame setup matching the director's current geometry.
     static FrameSetup frameSetupFromDirector(Color4B clearColor);
+    // The same placed in the presentation's window, when there is one.
+    FrameSetup frameSetup() const;
 
 private:
     Renderer* renderer_ = nullptr;
+    bool presented_ = false;
+    int windowWidthPixels_ = 0;
+    int windowHeightPixels_ = 0;
+    Rect frameRectPixels_;
     Color4B clearColor_{0, 0, 0, 255};
     Overlay overlay_;
 };

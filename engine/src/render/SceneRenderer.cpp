@@ -18,10 +18,35 @@ FrameSetup SceneRenderer::frameSetupFromDirector(Color4B clearColor) {
     return setup;
 }
 
+void SceneRenderer::setPresentation(int windowWidthPixels, int windowHeightPixels,
+                                    const Rect& frameRectPixels) {
+    presented_ = windowWidthPixels > 0 && windowHeightPixels > 0 && frameRectPixels.size.width > 0.f &&
+                 frameRectPixels.size.height > 0.f;
+    windowWidthPixels_ = windowWidthPixels;
+    windowHeightPixels_ = windowHeightPixels;
+    frameRectPixels_ = frameRectPixels;
+}
+
+FrameSetup SceneRenderer::frameSetup() const {
+    FrameSetup setup = frameSetupFromDirector(clearColor_);
+    if (!presented_ || setup.windowWidthPixels <= 0 || setup.windowHeightPixels <= 0)
+        return setup;
+    // The frame's own viewport (which may overhang it, or leave borders) scales with the frame.
+    const float sx = frameRectPixels_.size.width / static_cast<float>(setup.windowWidthPixels);
+    const float sy = frameRectPixels_.size.height / static_cast<float>(setup.windowHeightPixels);
+    const Rect vp = setup.viewportPixels;
+    setup.viewportPixels =
+        Rect(frameRectPixels_.origin.x + vp.origin.x * sx, frameRectPixels_.origin.y + vp.origin.y * sy,
+             vp.size.width * sx, vp.size.height * sy);
+    setup.windowWidthPixels = windowWidthPixels_;
+    setup.windowHeightPixels = windowHeightPixels_;
+    return setup;
+}
+
 void SceneRenderer::drawScenes(const ScenesToDraw& scenes) {
     if (!renderer_)
         return;
-    renderer_->beginFrame(frameSetupFromDirector(clearColor_));
+    renderer_->beginFrame(frameSetup());
     const AffineTransform identity = AffineTransform::identity();
     for (int i = 0; i < scenes.count && i < 2; ++i) {
         const SceneToDraw& item = scenes.items[i];
