@@ -1,7 +1,9 @@
 // The core both hosts drive, in-process on the engine demo with the null renderer and a host that
 // keeps what it is handed: a script's commands reach the game and the host once each, in order
 // (a tap lifts on the next frame), a dump carries the core's fields and the host's own, a host that
-// cannot keep a result marks the session failed, and nothing plays after a quit.
+// cannot keep a result marks the session failed, nothing plays after a quit, a window resized
+// mid-session still takes a tap at the design point under it, and the pads' stick presses the
+// d-pad's ways with some give.
 #include "DemoScene.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +35,7 @@ using desktop::ScriptCommand;
 struct KeepingHost final : HostCore::Host {
     bool keepDumps = true;
     std::vector<ScriptCommand::Type> handed;
+    std::vector<ScriptCommand> commands;
     std::map<std::string, nlohmann::json> dumps;
     int screenshots = 0;
     int quits = 0;
@@ -46,7 +50,10 @@ struct KeepingHost final : HostCore::Host {
             dumps[path] = dump.document();
         return keepDumps;
     }
-    void inputHanded(const ScriptCommand& cmd) override { handed.push_back(cmd.type); }
+    void inputHanded(const ScriptCommand& cmd) override {
+        handed.push_back(cmd.type);
+        commands.push_back(cmd);
+    }
     void addToDump(desktop::StateDump& dump) override { dump.set("keeper", "mark", true); }
     void returningToForeground() override { ++returns; }
     void quitting() override { ++quits; }
@@ -116,6 +123,85 @@ TEST_F(HostCoreTest, AResultTheHostCannotKeepFailsTheSession) {
     host.keepDumps = false;
     play("at 0.2 dump d.json\nat 0.3 quit\n");
     EXPECT_TRUE(core.writeFailed());
+}
+
+// The window changes size mid-session (dragged, full screen, back): the launch frame is shown
+// scaled to fit and centred, and a tap at the window pixel over a design point lands on that point.
+TEST_F(HostCoreTest, AResizedWindowMapsATapToTheSameDesignPoint) {
+    core.attach(renderer, calls, overlay);
+    core.launch(960, 640);
+    core.frame(kStepSeconds);
+    const engine::Vec2 button(170.f, 36.f); // the demo's TAP button, design points
+    const engine::Vec2 framePixels(button.x * 2.f, 640.f - button.y * 2.f);
+    struct WindowSize {
+        int w, h;
+    };
+    const WindowSize sizes[] = {{960, 640},  {1920, 1080}, {640, 900}, {480, 320},
+                                {3000, 700}, {961, 641},   {960, 640}};
+    for (const WindowSize& size : sizes) {
+        core.setWindowSize(size.w, size.h);
+        const float scale = std::min(size.w / 960.f, size.h / 640.f);
+        const engine::Vec2 window((size.w - 960.f * scale) * 0.5f + framePixels.x * scale,
+                                  (size.h - 640.f * scale) * 0.5f + framePixels.y * scale);
+        const int taps = desktop::DemoState::get().taps;
+        host.commands.clear();
+        core.sendTouch(0, 0, window);
+        core.frame(kStepSeconds);
+        core.sendTouch(2, 0, window);
+        core.frame(kStepSeconds);
+        EXPECT_EQ(desktop::DemoState::get().taps, taps + 1) << size.w << "x" << size.h;
+        ASSERT_EQ(host.commands.size(), 2u);
+        EXPECT_NEAR(host.commands[0].xPoints, button.x, 0.5f) << size.w << "x" << size.h;
+        EXPECT_NEAR(host.commands[0].yPoints, button.y, 0.5f) << size.w << "x" << size.h;
+        // The game's frame never changed.
+        EXPECT_EQ(engine::Director::getInstance().getFrameSize(), engine::Size(960.f, 640.f));
+    }
+    // On the full-screen window the unscaled pixel is somewhere else in the game.
+    core.setWindowSize(1920, 1080);
+    const int taps = desktop::DemoState::get().taps;
+    core.sendTouch(0, 0, framePixels);
+    core.frame(kStepSeconds);
+    core.sendTouch(2, 0, framePixels);
+    core.frame(kStepSeconds);
+    EXPECT_EQ(desktop::DemoState::get().taps, taps);
+    EXPECT_EQ(core.placement().frameRectBottomLeft(), engine::Rect(150.f, 0.f, 1620.f, 1080.f));
+}
+
+TEST_F(HostCoreTest, TheStickPressesTheDpadPastHalfWayAndLetsGoUnderAThird) {
+    using B = ScriptCommand::PadButton;
+    core.attach(renderer, calls, overlay);
+    core.launch(960, 640);
+    struct Poll {
+        float stickX, stickY;
+        bool dpadDown;
+        std::vector<std::pair<B, bool>> handed; // what reaches the game on this poll
+    };
+    const Poll polls[] = {
+        {0.f, 0.45f, false, {}},                                 // not yet half way
+        {0.f, 0.6f, false, {{B::Down, true}}},                   // past it
+        {0.f, 0.4f, false, {}},                                  // still above a third: held
+        {0.f, 0.4f, true, {}},                                   // the d-pad too: one press
+        {0.f, 0.2f, true, {}},                                   // the stick lets go, the d-pad holds
+        {0.f, 0.2f, false, {{B::Down, false}}},                  // both let go
+        {0.7f, -0.7f, false, {{B::Up, true}, {B::Right, true}}}, // a diagonal presses both ways
+        {-0.6f, 0.f, false, {{B::Up, false}, {B::Left, true}, {B::Right, false}}},
+        {0.f, 0.f, false, {{B::Left, false}}},
+    };
+    for (size_t i = 0; i < std::size(polls); ++i) {
+        desktop::PadState state;
+        state.stickX = polls[i].stickX;
+        state.stickY = polls[i].stickY;
+        state.held[static_cast<int>(B::Down)] = polls[i].dpadDown;
+        host.commands.clear();
+        core.updatePads(state);
+        std::vector<std::pair<B, bool>> handed;
+        for (const ScriptCommand& c : host.commands) {
+            EXPECT_EQ(c.type, ScriptCommand::Type::Pad);
+            handed.emplace_back(c.pad, c.pressed);
+        }
+        EXPECT_EQ(handed, polls[i].handed) << "poll " << i;
+        core.frame(kStepSeconds);
+    }
 }
 
 } // namespace

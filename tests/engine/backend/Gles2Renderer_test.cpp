@@ -7,7 +7,9 @@
 #include "sdl/SdlWindow.h"
 #include "support/TempDir.h"
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/SceneRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,32 @@ TEST_F(Gles2RendererTest, ClipRectCutsDrawing) {
     renderer_->endFrame();
     expectNear(pixel(4, 10), Color4B(0, 255, 0, 255));
     expectNear(pixel(30, 10), Color4B(0, 0, 0, 255));
+}
+
+// A window wider than the game's frame (a resized or full-screen desktop window) shows the frame
+// scaled into its rectangle with cleared bars beside it, and clipping follows the frame.
+TEST_F(Gles2RendererTest, AFrameShownInAWiderWindowDrawsInItsRectangleOnly) {
+    engine::Director& director = engine::Director::getInstance();
+    director.setFrameSize(engine::Size(16, 16));
+    director.setDesignResolutionSize(16, 16, engine::ResolutionPolicy::FixedHeight);
+    engine::SceneRenderer scenes(renderer_.get());
+    scenes.setPresentation(64, 32, engine::Rect(16, 0, 32, 32)); // 2 pixels per frame pixel
+    renderer_->beginFrame(scenes.frameSetup());
+    Vec2 c[4];
+    rect(c, 0, 0, 16, 16); // the whole design area
+    renderer_->drawSolidQuad(c, Color4B(255, 0, 0, 255), BlendFunc::disable());
+    renderer_->pushClipRect(engine::Rect(0, 0, 4, 16)); // its left quarter
+    renderer_->drawSolidQuad(c, Color4B(0, 255, 0, 255), BlendFunc::disable());
+    renderer_->popClipRect();
+    renderer_->endFrame();
+    expectNear(pixel(8, 16), Color4B(0, 0, 0, 255));    // the left bar
+    expectNear(pixel(20, 16), Color4B(0, 255, 0, 255)); // clipped green
+    expectNear(pixel(30, 16), Color4B(255, 0, 0, 255)); // the rest of the frame
+    expectNear(pixel(47, 31), Color4B(255, 0, 0, 255));
+    expectNear(pixel(56, 16), Color4B(0, 0, 0, 255)); // the right bar
+    scenes.clearPresentation();
+    EXPECT_EQ(scenes.frameSetup().windowWidthPixels, 16);
+    director.reset();
 }
 
 TEST_F(Gles2RendererTest, LayerFadesOverlappingQuadsAsOnePicture) {
