@@ -330,7 +330,7 @@ void HostCore::padInRun(ScriptCommand::PadButton button, bool down) {
     using B = ScriptCommand::PadButton;
     if (!runDriver_)
         return;
-    if (button == B::South && down != padJumping_ && (down || padJumping_)) {
+    if (button == B::South && down != padJumping_) {
         padJumping_ = down;
         runDriver_->key(RunKey::Jump, down);
     } else if (button == B::Start && down) {
@@ -340,7 +340,7 @@ void HostCore::padInRun(ScriptCommand::PadButton button, bool down) {
     const bool slide = padHeld_[static_cast<int>(B::East)] || padHeld_[static_cast<int>(B::LeftShoulder)] ||
                        padHeld_[static_cast<int>(B::Down)];
     const bool slideButton = button == B::East || button == B::LeftShoulder || button == B::Down;
-    if (slideButton && slide != padSliding_ && (slide || padSliding_)) {
+    if (slideButton && slide != padSliding_) {
         padSliding_ = slide;
         runDriver_->key(RunKey::Slide, slide);
     }
