@@ -2,6 +2,8 @@
 
 #include "Progress/InfoMgr.h"
 
+#include "engine/SettingsStore.h"
+
 #include <sstream>
 
 namespace desktop {
@@ -22,10 +24,14 @@ void checkOrder(const char* what, int count, int firstClosable, bool (InfoMgr::*
 std::vector<std::string> SaveAudit::check() {
     std::vector<std::string> problems;
     InfoMgr* info = InfoMgr::getInstance();
-    if (info->getTotalCoinCnt() < 0)
-        problems.push_back("coins below zero: " + std::to_string(info->getTotalCoinCnt()));
-    if (info->getTotalStarCnt() < 0)
-        problems.push_back("stars below zero: " + std::to_string(info->getTotalStarCnt()));
+    // The getters keep what they show in range; the audit looks at what is stored.
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    if (store.getIntegerForKey("total_coin_cnt", 0) < 0)
+        problems.push_back("coins below zero: " +
+                           std::to_string(store.getIntegerForKey("total_coin_cnt", 0)));
+    if (store.getIntegerForKey("total_star_cnt", 0) < 0)
+        problems.push_back("stars below zero: " +
+                           std::to_string(store.getIntegerForKey("total_star_cnt", 0)));
     checkOrder("chapter", InfoTable::chapterCount, 2, &InfoMgr::isChapterOpen, problems);
     checkOrder("character", InfoTable::characterCount, 1, &InfoMgr::isCharacterOpen, problems);
     checkOrder("pet", InfoTable::petCount, 1, &InfoMgr::isPetOpen, problems);
@@ -40,7 +46,7 @@ std::vector<std::string> SaveAudit::check() {
     // Below the top level the experience never exceeds what leaving the level takes: the level-up
     // that uses it up lands in the same write as the new level.
     const int level = info->getUserLevel();
-    const int exp = info->getUserExp();
+    const int exp = store.getIntegerForKey("UserExp", 0);
     const int cutLine = InfoTable::getInstance()->getLevelUpgradeCutLine(level);
     if (exp < 0)
         problems.push_back("experience below zero: " + std::to_string(exp));

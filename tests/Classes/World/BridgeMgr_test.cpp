@@ -431,6 +431,35 @@ TEST_F(BridgeMgrTest, FeverRunsSegmentZeroThenOneAndEndsOnTheMeterWhereTheLevelW
     stage()->powerMgr = nullptr;
 }
 
+// The course ends on its meter, in segment 1, on the frame the meter passes the course's length:
+// not later, when segment 0 comes round again.
+TEST_F(BridgeMgrTest, TheFeverEndsOnTheFrameItsMeterRunsOut) {
+    writeFeverCourse();
+    stage()->powerMgr = powers.get();
+    StandInHero hero;
+    stage()->hero = &hero;
+    RefPtr<BridgeMgr> mgr = makeLevel(names({"a"}));
+    powers->setPowerOn(38);
+    mgr->showFeverBg();
+    int lastOrder = -1;
+    float lastMeter = 0.f;
+    ASSERT_TRUE(runUntil(
+        *mgr,
+        [&] {
+            if (!stage()->isFever)
+                return true;
+            lastOrder = mgr->getOrderIndex();
+            lastMeter = stage()->getFeverMeterPixel();
+            return false;
+        },
+        bridgetest::kFrameSeconds, 30.f));
+    EXPECT_EQ(lastOrder, 1) << "segment 1 was running";
+    EXPECT_LE(lastMeter, stage()->feverLength);
+    EXPECT_GT(lastMeter, stage()->feverLength - 20.f) << "the frame before, the meter was just short";
+    stage()->hero = nullptr;
+    stage()->powerMgr = nullptr;
+}
+
 TEST_F(BridgeMgrTest, ALongFeverEndsWhenSegmentZeroComesRoundAgain) {
     // Chapter 5 runs 1.2 x the course, more than segment 1 holds: the meter never gets there.
     writeFeverCourse();

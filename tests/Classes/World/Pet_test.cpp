@@ -111,6 +111,23 @@ TEST_F(PetTest, PetsWithoutArmsHealATenthOfTheDefaultLife) {
     }
 }
 
+// While the hero is dead (a continuation is being offered) a pet ready to act waits: it acts once
+// the hero is back.
+TEST_F(PetTest, APetReadyToActWaitsWhileTheHeroIsDead) {
+    heroOnFeverFloor();
+    makePet(1);
+    pet->tickForAct(0.f);
+    ASSERT_TRUE(pet->isActReady());
+    stage()->isHeroDead = true;
+    runSeconds(1.f);
+    EXPECT_EQ(pet->getPetState(), Pet::kFollowing);
+    EXPECT_FALSE(powers->peekPower(19)) << "no pet banner";
+    EXPECT_TRUE(pet->isActReady());
+    stage()->isHeroDead = false;
+    runFrame();
+    EXPECT_EQ(pet->getPetState(), Pet::kFlyingToAct);
+}
+
 // Half a second after reaching the act point the pet flashes, switching every 0.1 s for as long
 // as it stays there (the same wait runs again at every switch).
 TEST_F(PetTest, ThePetFlashesEveryTenthOfASecondAtTheActPoint) {
