@@ -54,6 +54,16 @@ const engine::Node* shownPicture(const engine::MenuItem* item) {
     return item;
 }
 
+// A switch is a toggle item alone in a menu inside the node the game tags (its handlers are told
+// apart by that node's tag), so an untagged toggle shows its wrapper's tag.
+int buttonTag(const engine::MenuItem* item) {
+    if (item->getTag() != -1 || !dynamic_cast<const engine::MenuItemToggle*>(item))
+        return item->getTag();
+    const engine::Node* menu = item->getParent();
+    const engine::Node* wrapper = menu ? menu->getParent() : nullptr;
+    return wrapper && menu->getChildren().size() == 1 ? wrapper->getTag() : item->getTag();
+}
+
 ButtonSpot spotOf(const engine::MenuItem* item, const engine::Menu* menu) {
     const engine::Size& size = item->getContentSize();
     ButtonSpot spot;
@@ -120,7 +130,7 @@ json listButtons(const engine::Node* scene, const DesktopOverlay* overlay) {
     for (const ButtonSpot& spot : spots) {
         const engine::Rect& r = spot.rect;
         out.push_back(json{{"picture", buttonPicture(spot)},
-                           {"tag", spot.item ? spot.item->getTag() : -1},
+                           {"tag", spot.item ? buttonTag(spot.item) : -1},
                            {"x", points(r.origin.x)},
                            {"y", points(r.origin.y)},
                            {"width", points(r.size.width)},

@@ -8,6 +8,7 @@
 #include "LayoutList.h"
 #include "RunFields.h"
 #include "RunOptions.h"
+#include "SceneDump.h"
 #include "StateDump.h"
 
 #include "App/AppDelegate.h"
@@ -67,6 +68,7 @@ void HostCore::launch(int w, int h) {
     if (!options_.demo) {
         registerGameRunFields();
         registerRunSceneFields();
+        registerSceneDump();
         runDriver_ = std::make_unique<RunDriver>(options_.autoplay);
         host_.gameLaunching();
         AppDelegate::nativeInit(w, h);

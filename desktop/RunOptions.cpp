@@ -160,6 +160,17 @@ void registerRunSceneFields() {
         return DumpValue(double(scene && scene->getGameMgr() ? scene->getGameMgr()->getFever() : 0.f));
     });
     StateDump::setRunField("isHeroDead", [] { return DumpValue(StageMgr::getInstance()->isHeroDead); });
+    StateDump::setRunField("missionNumber", [] {
+        return DumpValue(static_cast<long long>(MissionMgr::getInstance()->getNumber()));
+    });
+    StateDump::setRunField("missionReward", [] {
+        return DumpValue(static_cast<long long>(MissionMgr::getInstance()->getReward()));
+    });
+    StateDump::setRunField("missionItemType", [] {
+        return DumpValue(static_cast<long long>(MissionMgr::getInstance()->getItemType()));
+    });
+    StateDump::setRunField("missionNoDamage",
+                           [] { return DumpValue(MissionMgr::getInstance()->isNoDamage()); });
     StateDump::setRunField("missionKind", [] {
         return DumpValue(static_cast<long long>(MissionMgr::getInstance()->getKind()));
     });

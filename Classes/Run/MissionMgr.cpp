@@ -76,6 +76,7 @@ int MissionMgr::startStage() {
             missionReward = kLongRunRewardInChapter1;
         setInfo(row.kind, missionReward, missionTarget, row.itemType, row.noDamage);
     }
+    drawnNumber = number;
     count = 0;
     active = true;
     complete = false;

@@ -24,6 +24,8 @@ public:
     // True on the single poll after the target is reached; pays the reward then.
     bool isComplete();
 
+    // The number startStage drew last (0 before the first draw); it picks the mission's texts.
+    int getNumber() const { return drawnNumber; }
     int getKind() const { return kind; }
     int getReward() const { return reward; }
     int getTarget() const { return target; }
@@ -36,6 +38,7 @@ private:
     MissionMgr() = default;
     static bool inMissionChapter();
 
+    int drawnNumber = 0;
     int kind = kindCollect;
     int reward = 0;
     int target = 0;

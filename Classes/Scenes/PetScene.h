@@ -87,6 +87,7 @@ public:
     JSwellButton* getCloseButton() const { return closeButton; }
     JNumberReel* getUpgradeCoinReel() const { return upgradeCoinReel; }
     JNumberReel* getUpgradeStarReel() const { return upgradeStarReel; }
+    JNumberReel* getPopupLevelReel() const { return popupLevelReel; }
     JLabelTTF* getCurInfoLabel() const { return curInfoLabel; }
     JLabelTTF* getNextInfoLabel() const { return nextInfoLabel; }
     JSprite* getPopupPetPicture(int pet) const { return validPet(pet) ? popupPictures[pet] : nullptr; }

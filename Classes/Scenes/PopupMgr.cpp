@@ -113,9 +113,9 @@ void PopupMgr::build(int popupKind, JLayer* popupOwner) {
         messageLabel = addLabel(dialog, 13.f, Color3B::white(), Vec2(w / 2, 84.5f), "");
         buildItemBars();
     } else if (isUseItemKind(kind)) {
-        const int message = kind == PopupKind::UseItem1 ? 9 : 10;
+        shownMessage = kind == PopupKind::UseItem1 ? 9 : 10;
         messageLabel = addLabel(dialog, 11.f, Color3B::white(), Vec2(w / 2, 85.f),
-                                strings->getGameStr(message, TextGroup::CommonMsg));
+                                strings->getGameStr(shownMessage, TextGroup::CommonMsg));
         buildItemBars();
     } else if (isPriceKind(kind)) {
         messageLabel = addLabel(dialog, 13.f, kBrown, Vec2(w / 2, 135.f), "");
@@ -236,6 +236,8 @@ void PopupMgr::showPopup(PopupDelegate* popupDelegate, int message, int mode, co
     const bool alert = message == kMessageTooFewCoins || message == 15 || message == 16;
     GameSoundMgr::getInstance()->playGameSound(alert ? kAlertSound : kPopupSound);
 
+    if (text || message != -1)
+        shownMessage = message;
     if (messageLabel) {
         if (text) {
             messageLabel->setString(text);

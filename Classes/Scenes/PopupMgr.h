@@ -90,6 +90,9 @@ public:
     // Bar `i` of the owned-item list (kind 1) or the one bar of kinds 2 and 3 (i = 0).
     JSwellButton* getItemButton(int i) const { return i >= 0 && i < 3 ? itemButtons[i] : nullptr; }
     const std::string& getMessageText() const;
+    // The message number the text on the dialog came from: what the last showPopup that set the text
+    // was given (kind 5: the pack's coin count; -1 for a text of the caller's own).
+    int getMessage() const { return shownMessage; }
 
 protected:
     PopupMgr() = default;
@@ -114,6 +117,7 @@ private:
     int buttonMode = PopupButtons::YesNo;
     int kind = PopupKind::Plain;
     int answerOverride = -1;
+    int shownMessage = -1;
     bool isOpen = false;
     PopupDelegate* delegate = nullptr; // not owned
     JSprite* dialog = nullptr;         // a child

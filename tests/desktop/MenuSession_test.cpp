@@ -96,6 +96,22 @@ protected:
                                   << before["buttons"].dump();
         }
     }
+    // The one open popup of dump i (a discarded value when none or more are open).
+    json openPopup(size_t i) const {
+        const json popups = dump(i)["popups"];
+        return popups.is_array() && popups.size() == 1 ? popups[0] : json(json::value_t::discarded);
+    }
+    // Wherever the top bar is up, its counters show what the record holds.
+    void expectTopBarShowsTheRecord(size_t dumps) const {
+        for (size_t i = 0; i < dumps; ++i) {
+            const json d = dump(i);
+            if (d["topBar"]["shown"] != true)
+                continue;
+            EXPECT_EQ(d["topBar"]["coins"], setting(d, "total_coin_cnt")) << "dump " << i;
+            EXPECT_EQ(d["topBar"]["stars"], setting(d, "total_star_cnt")) << "dump " << i;
+            EXPECT_EQ(d["topBar"]["level"], setting(d, "UserLevel", 1)) << "dump " << i;
+        }
+    }
     static int setting(const json& d, const char* key, int fallback = 0) {
         const json& s = d["settings"];
         if (!s.contains(key))
@@ -136,6 +152,22 @@ TEST_F(MenuSession, ChaptersShopsAchievementsWithAnAcceptingStore) {
     EXPECT_EQ(dump(1)["sceneType"], 1);
     const int startStars = setting(dump(1), "total_star_cnt");
     const int startCoins = setting(dump(1), "total_coin_cnt");
+    expectTopBarShowsTheRecord(actions.size() + 1);
+    // The price popup of chapter 2: message 24 + 2, 20 stars, yes and no; then the coin shop's notice.
+    EXPECT_EQ(dump(1)["popups"], json::array());
+    const json price = openPopup(2);
+    ASSERT_FALSE(price.is_discarded()) << dump(2)["popups"];
+    EXPECT_EQ(price["kind"], 4);
+    EXPECT_EQ(price["message"], 26);
+    EXPECT_EQ(price["price"], 20);
+    EXPECT_EQ(price["buttonMode"], 0);
+    EXPECT_FALSE(price["text"].get<std::string>().empty());
+    const json notice = openPopup(8);
+    ASSERT_FALSE(notice.is_discarded()) << dump(8)["popups"];
+    EXPECT_EQ(notice["kind"], 0);
+    EXPECT_EQ(notice["buttonMode"], 1);
+    EXPECT_NE(notice["text"].get<std::string>().find("10,000"), std::string::npos) << notice;
+    EXPECT_EQ(dump(9)["popups"], json::array()) << "done closed it";
     // Chapter 2 opened for 20 stars; achievement 6 paid 5 at once.
     EXPECT_EQ(setting(dump(3), "chapter_2_open"), 1);
     EXPECT_EQ(setting(dump(3), "total_star_cnt"), startStars - 20 + 5);
@@ -183,9 +215,40 @@ TEST_F(MenuSession, PowerUpCharacterPetBingoAndAchievementsFromThePetScene) {
     EXPECT_EQ(dump(2)["sceneType"], 2);
     const int coins = setting(dump(2), "total_coin_cnt");
     const int stars = setting(dump(2), "total_star_cnt");
-    // Character 0's kind 1 from level 1 to 2 for 1,900 coins.
+    expectTopBarShowsTheRecord(actions.size() + 1);
+    // Character 0's kind 1 from level 1 to 2 for 1,900 coins, as its level-up card says.
+    const json card = dump(3)["levelUp"];
+    EXPECT_EQ(card["open"], true) << card;
+    EXPECT_EQ(card["scene"], "power");
+    EXPECT_EQ(card["kind"], 1);
+    EXPECT_EQ(card["shownLevel"], 2);
+    EXPECT_EQ(card["feeCoins"], 1900);
+    EXPECT_EQ(dump(4)["levelUp"]["open"], false);
     EXPECT_EQ(setting(dump(4), "characteristic_00_01", 1), 2);
-    EXPECT_EQ(setting(dump(4), "total_coin_cnt"), coins - 1900);
+    EXPECT_EQ(setting(dump(4), "total_coin_cnt"), coins - card["feeCoins"].get<int>());
+    // The bingo board spins with the four cell items, then stops; every line it counts is a row,
+    // column or diagonal of equal items and wins one of that item.
+    const json spinning = dump(6)["bingo"];
+    EXPECT_EQ(spinning["open"], true) << spinning;
+    ASSERT_EQ(spinning["cells"].size(), 9u) << spinning;
+    for (const json& item : spinning["cells"])
+        EXPECT_TRUE(item == 1 || item == 2 || item == 5 || item == 6) << spinning;
+    const json board = dump(7)["bingo"];
+    EXPECT_EQ(board["open"], false) << board;
+    EXPECT_EQ(board["stopped"], json(std::vector<bool>(9, true))) << board;
+    const int lines[8][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 3, 6},
+                             {1, 4, 7}, {2, 5, 8}, {0, 4, 8}, {2, 4, 6}};
+    std::vector<int> wins(7, 0);
+    int lineCount = 0;
+    for (const auto& line : lines) {
+        const json& c = board["cells"];
+        if (c[line[0]] == c[line[1]] && c[line[1]] == c[line[2]]) {
+            ++lineCount;
+            ++wins[c[line[0]].get<int>()];
+        }
+    }
+    EXPECT_EQ(board["lines"], lineCount) << board;
+    EXPECT_EQ(board["winCounts"], json(wins)) << board;
     // The ticket costs 500; the board is played and gone before the character button is tapped.
     EXPECT_EQ(setting(dump(6), "total_coin_cnt"), coins - 1900 - 500);
     for (int item = 0; item < 8; ++item) {
@@ -199,15 +262,52 @@ TEST_F(MenuSession, PowerUpCharacterPetBingoAndAchievementsFromThePetScene) {
     EXPECT_EQ(dump(12)["sceneType"], 4);
     EXPECT_EQ(setting(dump(14), "pet_1_open"), 1);
     EXPECT_EQ(setting(dump(14), "total_coin_cnt"), coins - 1900 - 500 - 50000 - 5000);
-    // Pet 0 from level 1 to 2 for one star, for sure.
+    // Pet 0 from level 1 to 2 for one star, for sure: the card asks 1 star (or coins), the notice
+    // is message 17 with a done button.
+    const json petCard = dump(15)["levelUp"];
+    EXPECT_EQ(petCard["open"], true) << petCard;
+    EXPECT_EQ(petCard["scene"], "pet");
+    EXPECT_EQ(petCard["pet"], 0);
+    EXPECT_EQ(petCard["petLevel"], 1);
+    EXPECT_EQ(petCard["feeStars"], 1);
+    EXPECT_GT(petCard["feeCoins"].get<int>(), 0);
+    const json upgraded = openPopup(16);
+    ASSERT_FALSE(upgraded.is_discarded()) << dump(16)["popups"];
+    EXPECT_EQ(upgraded["message"], 17);
+    EXPECT_EQ(upgraded["buttonMode"], 1);
     EXPECT_EQ(setting(dump(16), "pet_0_level", 1), 2);
-    EXPECT_EQ(setting(dump(16), "total_star_cnt"), stars - 1);
+    EXPECT_EQ(setting(dump(16), "total_star_cnt"), stars - petCard["feeStars"].get<int>());
     EXPECT_EQ(dump(18)["sceneType"], 6);
     EXPECT_EQ(dump(19)["sceneType"], 4);
     EXPECT_EQ(dump(20)["sceneType"], 2);
     // Buying opens; it does not choose.
     EXPECT_EQ(setting(dump(20), "CharacterNum"), 0);
     EXPECT_EQ(setting(dump(20), "PetNum"), 0);
+}
+
+// The two switches of the option box are told apart by their tags (2000 music, 2001 sound effects).
+TEST_F(MenuSession, TheOptionSwitchesCarryTheirTagsAndSwitchTheirOption) {
+    const std::vector<Action> actions = {
+        tapAnywhere(240, 160, "the title", 1.f),   // 0 -> chapters
+        tap(240, 160, "chapter 1", 0.8f),          // 1 -> power-up
+        tap(377, 294, "the options button", 1.2f), // 2
+        tap(414, 176.5f, "the sound switch"),      // 3
+    };
+    const headless::Result r = play(actions, "accept");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    expectEveryTapOnAButton(actions);
+    auto switches = [&](size_t i) {
+        std::map<int, std::string> shown;
+        const json d = dump(i);
+        for (const json& b : d["buttons"])
+            if (b["picture"] == "bn_on.png" || b["picture"] == "bn_off.png")
+                shown[b["tag"].get<int>()] = b["picture"];
+        return shown;
+    };
+    EXPECT_EQ(switches(3), (std::map<int, std::string>{{2000, "bn_on.png"}, {2001, "bn_on.png"}}));
+    EXPECT_EQ(switches(4), (std::map<int, std::string>{{2000, "bn_on.png"}, {2001, "bn_off.png"}}));
+    EXPECT_EQ(setting(dump(4), "OPTION_01", 1), 0);
+    EXPECT_EQ(setting(dump(4), "OPTION_00", 1), 1);
 }
 
 TEST_F(MenuSession, ADecliningStoreCreditsNothing) {

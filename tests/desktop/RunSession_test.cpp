@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -99,6 +100,37 @@ TEST(RunSessionOptions, AClosedChapterIsLoggedAndTheStoredOneRuns) {
     EXPECT_EQ(d["sceneType"], 3);
     EXPECT_EQ(d["run"]["chapter"], 0);
     EXPECT_EQ(d["run"]["character"], 0);
+}
+
+// The run's mission is in the dump as drawn: its number (1 to 25) and what that number stands for.
+// Numbers 16 to 22 are distances (no item; 21 and 22 without damage), the others collect items (23
+// to 25 coins), and each pays the chapter's number of stars or up to three more.
+TEST(RunSessionMission, TheDumpNamesTheMissionTheRunDrew) {
+    std::set<long long> drawn;
+    for (const int seed : {1, 2, 3, 4}) {
+        testsupport::TempDir dir;
+        const auto r = headless::run(dir, {"at 8 dump " + dir.file("d.json"), "at 8.1 quit"},
+                                     "--renderer null --start-run 1 --seed " + std::to_string(seed));
+        ASSERT_EQ(r.exitStatus, 0) << r.output;
+        const nlohmann::json run = headless::readJson(dir.file("d.json"))["run"];
+        ASSERT_TRUE(run.is_object()) << r.output;
+        const long long n = run["missionNumber"];
+        ASSERT_GE(n, 1) << run;
+        ASSERT_LE(n, 25) << run;
+        drawn.insert(n);
+        const bool distance = n >= 16 && n <= 22;
+        EXPECT_EQ(run["missionKind"], distance ? 1 : 0) << run;
+        EXPECT_EQ(run["missionItemType"].get<long long>() == -1, distance) << run;
+        if (n >= 23) {
+            EXPECT_EQ(run["missionItemType"], 0) << run;
+        }
+        EXPECT_EQ(run["missionNoDamage"], n == 21 || n == 22) << run;
+        EXPECT_GT(run["missionTarget"].get<long long>(), 0) << run;
+        EXPECT_GE(run["missionReward"].get<long long>(), 1) << run;
+        EXPECT_LE(run["missionReward"].get<long long>(), 4) << run;
+        EXPECT_EQ(run["missionActive"], true) << run;
+    }
+    EXPECT_GT(drawn.size(), 1u) << "the mission is drawn, not fixed";
 }
 
 // The run is killed while its result screen rolls: the record on disk is the one from before the run
