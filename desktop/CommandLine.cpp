@@ -82,6 +82,8 @@ std::string usageText() {
            "  --save-dir DIR     folder of the settings store\n"
            "  --assets DIR       asset folder\n"
            "  --mute             no sound\n"
+           "  --record-audio FILE.wav  write what the mixer plays to FILE.wav (44.1 kHz, 16-bit)\n"
+           "                     instead of the speakers, in step with the game's time\n"
            "  --script FILE      scripted input: lines 'at SECONDS COMMAND'\n"
            "  --store accept|decline  answer of the stand-in store\n"
            "  --headless         no window; render offscreen at a fixed 1/60 s step\n"
@@ -177,6 +179,9 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
         } else if (arg == "--assets") {
             if (!value(out.assetsDir))
                 return false;
+        } else if (arg == "--record-audio") {
+            if (!value(out.recordAudioPath))
+                return false;
         } else if (arg == "--script") {
             if (!value(out.scriptPath))
                 return false;
@@ -243,6 +248,10 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if (out.mute && !out.recordAudioPath.empty()) {
+        error = "--record-audio records the game's sound, which --mute turns off";
+        return false;
     }
     return true;
 }

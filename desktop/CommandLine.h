@@ -22,6 +22,7 @@ struct DesktopOptions {
     std::string saveDir;                  // settings folder; the platform default when empty
     std::string assetsDir;                // resource root; the build's asset folder when empty
     bool mute = false;                    // silent audio backend
+    std::string recordAudioPath;          // --record-audio FILE.wav: what the mixer plays, in game time
     std::string scriptPath;               // scripted input
     StoreAnswer store = StoreAnswer::Ask; // stand-in store; headless runs decline unless told
     bool headless = false;

@@ -28,6 +28,7 @@
 #include "engine/TextureCache.h"
 #include "gles2/Gles2Renderer.h"
 #include "null/NullRenderer.h"
+#include "sdl/SdlAudioRecorder.h"
 #include "sdl/SdlMixerAudioBackend.h"
 #include "sdl/SdlWindow.h"
 
@@ -101,6 +102,8 @@ struct DesktopHost::Impl final : HostCore::Host {
     FlushLedger flushLedger; // --flush-ledger: the store's file calls, with a line per flush
     std::ofstream recording; // --record: every input handed to the game, as script lines
     std::unique_ptr<SessionPlayer> sessionPlayer;
+    engine::SdlAudioRecorder audioRecorder; // --record-audio
+    bool audioRecordFailed = false;
 
     explicit Impl(DesktopOptions o) : options(std::move(o)), core(*this, runOptionsOf(options), "desktop") {}
 
@@ -200,12 +203,18 @@ void DesktopHost::Impl::setUpEngine() {
         engine::SettingsStore::getInstance().setLocation(options.saveDir, /*loadNow=*/false);
     if (options.language)
         engine::setLanguageOverride(*options.language);
-    if (options.headless && !std::getenv("SDL_AUDIODRIVER"))
+    if (!options.recordAudioPath.empty())
+        engine::SdlAudioRecorder::routeOutputToNowhere();
+    else if (options.headless && !std::getenv("SDL_AUDIODRIVER"))
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (options.mute)
+    if (options.mute) {
         engine::AudioEngine::getInstance().setBackend(nullptr); // the silent backend
-    else
-        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
+    } else {
+        auto mixer = std::make_unique<engine::SdlMixerAudioBackend>();
+        if (!options.recordAudioPath.empty() && !audioRecorder.attach(*mixer))
+            audioRecordFailed = true;
+        engine::AudioEngine::getInstance().setBackend(std::move(mixer));
+    }
 
     StoreAnswer answer = options.store;
     if (answer == StoreAnswer::Ask && options.headless)
@@ -335,6 +344,13 @@ int DesktopHost::Impl::run() {
         return status;
     if (!openRecording())
         return kExitFailure;
+    if (!options.recordAudioPath.empty()) {
+        std::string why;
+        if (!audioRecorder.open(options.recordAudioPath, why)) {
+            std::cerr << "varnetide: --record-audio " << options.recordAudioPath << ": " << why << "\n";
+            return kExitFailure;
+        }
+    }
     setUpEngine();
     if (!lockSaveFolder()) {
         tearDown();
@@ -386,6 +402,11 @@ int DesktopHost::Impl::run() {
                     real > 0 ? core.frames() / real : 0.0);
     }
     tearDown();
+    if (audioRecordFailed) {
+        std::cerr << "varnetide: --record-audio " << options.recordAudioPath
+                  << ": the sound was not recorded\n";
+        return kExitFailure;
+    }
     if (sessionPlayer && sessionPlayer->problemCount() > 0) {
         std::cerr << "varnetide: the save checks found " << sessionPlayer->problemCount() << " problem(s)\n";
         return kExitFailure;
@@ -397,6 +418,7 @@ void DesktopHost::Impl::frame(double dt) {
     handleWindowEvents();
     pollGamepads();
     core.frame(dt);
+    audioRecorder.advanceTo(core.seconds());
     if (window)
         window->swapBuffers();
     // Nothing shows a headless frame, so nothing would make the driver draw it: wait for it here,
@@ -555,6 +577,8 @@ void DesktopHost::Impl::tearDown() {
     gles2 = nullptr;
     renderer.reset();
     window.reset();
+    if (!options.recordAudioPath.empty() && !audioRecorder.close())
+        audioRecordFailed = true;
     engine::AudioEngine::getInstance().setBackend(nullptr);
     if (!options.flushLedger.empty() || options.stallWritesMilliseconds > 0)
         engine::SettingsStore::getInstance().setFileOps(nullptr);

@@ -12,7 +12,6 @@
 namespace engine {
 
 namespace {
-constexpr int kChannels = 32; // the game never has more than a handful of effects at once
 constexpr int kSampleRateHz = 44100;
 constexpr int kChunkFrames = 1024;
 
@@ -41,12 +40,28 @@ SdlMixerAudioBackend::SdlMixerAudioBackend() {
     }
     Mix_AllocateChannels(kChannels);
     channelHandles_.assign(kChannels, 0);
+    channelStarts_.assign(kChannels, 0);
+    channelLoops_.assign(kChannels, false);
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+        rateHz_ = frequency;
+        bytesPerFrame_ = std::max(1, int(SDL_AUDIO_BITSIZE(format)) / 8 * channels);
+    }
+    // SDL_mixer keeps its device's id to itself; when it is the only one open, it is ours.
+    for (SDL_AudioDeviceID id = 1; id < 32; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED)
+            continue;
+        deviceId_ = deviceId_ == 0 ? id : 0;
+        if (deviceId_ == 0)
+            break;
+    }
+    Mix_SetPostMix(&SdlMixerAudioBackend::postMix, this);
     open_ = true;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (!open_)
         return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& c : chunks_)
@@ -101,15 +116,67 @@ unsigned SdlMixerAudioBackend::playEffect(const std::string& path, bool loop) {
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk)
         return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 || channel >= int(channelHandles_.size())) {
+    const uint64_t now = mixedFrames_.load();
+    const auto window = uint64_t(kRepeatWindowSeconds * rateHz_);
+    for (int c = 0; c < int(channelHandles_.size()); ++c) {
+        if (channelHandles_[size_t(c)] != 0 && Mix_GetChunk(c) == chunk && Mix_Playing(c) &&
+            now - channelStarts_[size_t(c)] < window)
+            return channelHandles_[size_t(c)];
+    }
+    const int channel = freeOrOldestChannel();
+    if (channel < 0) {
         logOnce("sound-channels", "audio: no free mixer channel; an effect was dropped");
         return 0;
     }
+    Mix_HaltChannel(channel); // a busy channel's one-shot effect makes way
     Mix_Volume(channel, toMixVolume(effectsVolume_));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel)
+        return 0;
     const unsigned handle = nextHandle_++;
     channelHandles_[size_t(channel)] = handle;
+    channelStarts_[size_t(channel)] = now;
+    channelLoops_[size_t(channel)] = loop;
     return handle;
+}
+
+// A free channel, else the one whose one-shot effect started first; -1 when every channel loops.
+int SdlMixerAudioBackend::freeOrOldestChannel() const {
+    int oldest = -1;
+    for (int c = 0; c < int(channelHandles_.size()); ++c) {
+        if (!Mix_Playing(c))
+            return c;
+        if (!channelLoops_[size_t(c)] &&
+            (oldest < 0 || channelStarts_[size_t(c)] < channelStarts_[size_t(oldest)]))
+            oldest = c;
+    }
+    return oldest;
+}
+
+void SdlMixerAudioBackend::postMix(void* self, uint8_t* stream, int length) {
+    auto* backend = static_cast<SdlMixerAudioBackend*>(self);
+    backend->mixedFrames_ += uint64_t(length / backend->bytesPerFrame_);
+    if (backend->tap_)
+        backend->tap_(backend->tapUser_, stream, length);
+}
+
+void SdlMixerAudioBackend::setMixTap(MixTap tap, void* user) {
+    if (!open_)
+        return;
+    // Mix_SetPostMix swaps under the mixer's lock: with the hook out, the audio thread cannot be
+    // reading the tap while it changes.
+    Mix_SetPostMix(nullptr, nullptr);
+    tap_ = tap;
+    tapUser_ = user;
+    Mix_SetPostMix(&SdlMixerAudioBackend::postMix, this);
+}
+
+void SdlMixerAudioBackend::holdOutput(bool hold) {
+    if (deviceId_ != 0)
+        SDL_PauseAudioDevice(deviceId_, hold ? 1 : 0);
+}
+
+bool SdlMixerAudioBackend::outputFormat(int& rateHz, int& channels, uint16_t& format) const {
+    return open_ && Mix_QuerySpec(&rateHz, &format, &channels) != 0;
 }
 
 int SdlMixerAudioBackend::channelOf(unsigned handle) const {
