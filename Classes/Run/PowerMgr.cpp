@@ -339,6 +339,9 @@ void PowerMgr::powerOff(int pack) {
         setPowerOn(kShieldOff);
         break;
     case 5:
+        // A dash that ran over the star has turned monster breaking off already and stopped only
+        // its own loop: the star's loop goes with the star, or it would play on past the run.
+        sound()->stopGameSound(kStarSound);
         if (powers[kBreakMonsters]) {
             setPowerOff(kBreakMonsters);
             setPowerOff(kInvincible);

@@ -215,6 +215,22 @@ TEST_F(PowerMgrTest, TurningOffMonsterBreakingStopsTheSoundOfThePowerThatSetIt) 
     EXPECT_EQ(playingLoops(24), 0);
 }
 
+// A dash and a star overlap (the dash started first): the dash's end turns monster breaking off and
+// stops its own loop; the star's loop must still end with the star, not play on into the result.
+TEST_F(PowerMgrTest, AStarThatOutlastsADashStillStopsItsLoopAtItsEnd) {
+    start();
+    powers->setPowerPack(3, -1.f);
+    stepSeconds(1.f);
+    powers->setStatus(PowerMgr::kStatusNone);
+    powers->setPowerPack(5, -1.f);
+    ASSERT_EQ(playingLoops(24), 1);
+    stepSeconds(table()->getCurDuration(4) - 0.9f);
+    EXPECT_EQ(playingLoops(27), 0) << "the dash is over";
+    EXPECT_EQ(playingLoops(24), 1) << "the star still runs";
+    stepSeconds(table()->getCurDuration(6));
+    EXPECT_EQ(playingLoops(24), 0);
+}
+
 TEST_F(PowerMgrTest, ExtraLifeIsUsedWhenTheRunLoadsEvenIfTheItemChoiceIsThenClosed) {
     info()->addPurchasedItemCnt(2, 2);
     stage()->checkPurchasedItems();
