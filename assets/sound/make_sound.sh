@@ -345,20 +345,26 @@ track() {
     mix_wavs "$work/o.wav" "$work/lead.wav" "$work/bass.wav" "$work/drums.wav"
 }
 
+# Peak levels for the mix: a busy run plays the music under a few effects at once (coin rows,
+# jumps, a power's loop), and square waves add up peak on peak. At these levels the music sits near
+# -23 dBFS RMS, a square-wave effect near -21, the looping ones 6 dB lower, and a fever second
+# stays well under -10 dBFS RMS.
 case $kind in
 effect)
     effect "$number"
-    bitrate=64 headroom_db=-2 ;;
+    bitrate=64 headroom_db=-14
+    # The loops go on for seconds under everything else (the star's arpeggio is a square wave).
+    case $number in 10 | 24 | 26 | 27) headroom_db=-20 ;; esac ;;
 track)
     track "$number"
-    bitrate=96 headroom_db=-4 ;;
+    bitrate=96 headroom_db=-10 ;;
 *)
     echo "usage: make_sound.sh effect|track N OUT.mp3" >&2
     exit 2
     ;;
 esac
 
-# Keep headroom so mixed voices never clip, then encode. The temporary name keeps a half-written
+# Normalise the peak to the level above, then encode. The temporary name keeps a half-written
 # file from ever standing under the real name.
 sox -R "$work/o.wav" "$work/final.wav" gain -n "$headroom_db"
 lame --quiet --noreplaygain -m m -b $bitrate "$work/final.wav" "$work/o.mp3"

@@ -71,13 +71,28 @@ TEST(CommandLine, ADayOfGameTimeIsTheLongestSession) {
 
 TEST(CommandLine, RefusesBadValues) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--window", "800"},       {"--window", "0x100"},      {"--window", "99999x100"},
-        {"--seconds", "-1"},       {"--seconds", "abc"},       {"--seed", "1.5"},
-        {"--language", "klingon"}, {"--store", "maybe"},       {"--script"},
-        {"--frobnicate"},          {"--session-goal", "none"}, {"--session-goal", "lottery"},
-        {"--stall-writes", "0"},   {"--stall-writes", "5ms"},  {"--stall-writes", "100000"},
-        {"--seconds", "1e308"},    {"--seconds", "86400.5"},   {"--seconds", "inf"},
-        {"--seconds", "nan"},      {"--seconds", "1e999"},
+        {"--window", "800"},
+        {"--window", "0x100"},
+        {"--window", "99999x100"},
+        {"--seconds", "-1"},
+        {"--seconds", "abc"},
+        {"--seed", "1.5"},
+        {"--language", "klingon"},
+        {"--store", "maybe"},
+        {"--script"},
+        {"--frobnicate"},
+        {"--session-goal", "none"},
+        {"--session-goal", "lottery"},
+        {"--stall-writes", "0"},
+        {"--stall-writes", "5ms"},
+        {"--stall-writes", "100000"},
+        {"--seconds", "1e308"},
+        {"--seconds", "86400.5"},
+        {"--seconds", "inf"},
+        {"--seconds", "nan"},
+        {"--seconds", "1e999"},
+        {"--record-audio"},
+        {"--mute", "--record-audio", "run.wav"},
     };
     for (const auto& args : cases) {
         desktop::DesktopOptions o;

@@ -45,6 +45,8 @@ SdlMixerAudioBackend::SdlMixerAudioBackend() {
     if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
         rateHz_ = frequency;
         bytesPerFrame_ = std::max(1, int(SDL_AUDIO_BITSIZE(format)) / 8 * channels);
+        samples16_ = format == AUDIO_S16SYS;
+        outputChannels_ = std::max(1, channels);
     }
     // SDL_mixer keeps its device's id to itself; when it is the only one open, it is ours.
     for (SDL_AudioDeviceID id = 1; id < 32; ++id) {
@@ -62,6 +64,9 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (!open_)
         return;
     Mix_SetPostMix(nullptr, nullptr);
+    if (fullScaleSamples_ > 0)
+        log("audio: %llu samples of the mix reached full scale (the limiter held them at -1 dBFS)",
+            static_cast<unsigned long long>(fullScaleSamples_.load()));
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& c : chunks_)
@@ -155,8 +160,33 @@ int SdlMixerAudioBackend::freeOrOldestChannel() const {
 void SdlMixerAudioBackend::postMix(void* self, uint8_t* stream, int length) {
     auto* backend = static_cast<SdlMixerAudioBackend*>(self);
     backend->mixedFrames_ += uint64_t(length / backend->bytesPerFrame_);
+    if (backend->samples16_)
+        backend->limit(reinterpret_cast<int16_t*>(stream), length / 2);
     if (backend->tap_)
         backend->tap_(backend->tapUser_, stream, length);
+}
+
+// Instant attack, so no sample passes the ceiling; the gain comes back to 1 within kReleaseSeconds.
+void SdlMixerAudioBackend::limit(int16_t* samples, int count) {
+    constexpr float kReleaseSeconds = 0.05f;
+    const float ceiling = kCeiling * 32767.f;
+    const float release = 1.f / (kReleaseSeconds * float(rateHz_));
+    uint64_t fullScale = 0;
+    for (int i = 0; i + outputChannels_ <= count; i += outputChannels_) {
+        int peak = 0;
+        for (int c = 0; c < outputChannels_; ++c) {
+            const int v = samples[i + c];
+            fullScale += (v >= 32767 || v <= -32768);
+            peak = std::max(peak, v < 0 ? -v : v);
+        }
+        const float need = float(peak) > ceiling ? ceiling / float(peak) : 1.f;
+        limiterGain_ = std::min(need, std::min(1.f, limiterGain_ + release));
+        if (limiterGain_ < 1.f)
+            for (int c = 0; c < outputChannels_; ++c)
+                samples[i + c] = int16_t(std::lround(float(samples[i + c]) * limiterGain_));
+    }
+    if (fullScale > 0)
+        fullScaleSamples_ += fullScale;
 }
 
 void SdlMixerAudioBackend::setMixTap(MixTap tap, void* user) {

@@ -5,6 +5,7 @@
 // with SDL_AUDIODRIVER=dummy (or disk). If the device cannot be opened, it logs once and stays silent.
 // A play of an effect that is still in its first moments is not started again (see playEffect), and
 // when every channel is busy the oldest one-shot effect makes way, so a busy run never loses a sound.
+// After the mix a limiter keeps every sample at or below -1 dBFS (kCeiling), whatever plays at once.
 #pragma once
 
 #include "engine/AudioEngine.h"
@@ -56,6 +57,11 @@ public:
 
     static constexpr int kChannels = 64;
     static constexpr double kRepeatWindowSeconds = 0.05;
+    static constexpr float kCeiling = 0.891f; // -1 dBFS
+
+    // Samples the mixer summed to full scale before the limiter (each one a clip in the mix): the
+    // levels of the sounds leave room so that this stays 0. Logged when the backend goes.
+    uint64_t fullScaleSamples() const { return fullScaleSamples_.load(); }
 
     // --- recording (the desktop's --record-audio) ----------------------------------------------
     // Called on the audio thread with every buffer the mixer has mixed (all channels and the
@@ -76,6 +82,7 @@ private:
     int channelOf(unsigned handle) const;
     int freeOrOldestChannel() const;
     static void postMix(void* self, uint8_t* stream, int length);
+    void limit(int16_t* samples, int count);
 
     bool open_ = false;
     bool openedDevice_ = false;
@@ -86,6 +93,10 @@ private:
     std::vector<uint64_t> channelStarts_;  // the mixer's clock when that play started
     std::vector<bool> channelLoops_;       // whether that play loops
     std::atomic<uint64_t> mixedFrames_{0};
+    std::atomic<uint64_t> fullScaleSamples_{0};
+    float limiterGain_ = 1.f; // audio thread only
+    bool samples16_ = false;
+    int outputChannels_ = 2;
     int bytesPerFrame_ = 4;
     int rateHz_ = 44100;
     MixTap tap_ = nullptr;
