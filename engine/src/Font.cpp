@@ -76,10 +76,19 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
     return out;
 }
 
-// Scripts written without spaces between words may break between any two characters.
+// Korean puts spaces between its words and wraps there, like English: a Hangul word breaks only
+// when it is wider than the line.
+bool isHangul(uint32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) ||
+           (cp >= 0xA960 && cp <= 0xA97F) || (cp >= 0xAC00 && cp <= 0xD7FF) || (cp >= 0xFFA0 && cp <= 0xFFDC);
+}
+
+// Chinese and Japanese are written without spaces between words: a line may break between any two
+// of their characters.
 bool isCjk(uint32_t cp) {
-    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) ||
-           (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+    if (isHangul(cp))
+        return false;
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 

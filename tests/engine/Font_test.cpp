@@ -1,8 +1,14 @@
 #include "engine/Font.h"
 
 #include "engine/Log.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -25,6 +31,94 @@ protected:
     static Font* font_;
 };
 Font* FontTest::font_ = nullptr;
+
+std::vector<uint32_t> decodeUtf8(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = uint8_t(s[i]);
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + size_t(k) < s.size(); ++k)
+            cp = cp << 6 | (uint8_t(s[i + size_t(k)]) & 0x3F);
+        out.push_back(cp);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+std::string encodeUtf8(const std::vector<uint32_t>& cps) {
+    std::string out;
+    for (uint32_t cp : cps) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | cp >> 6);
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | cp >> 12);
+            out += char(0x80 | (cp >> 6 & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | cp >> 18);
+            out += char(0x80 | (cp >> 12 & 0x3F));
+            out += char(0x80 | (cp >> 6 & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The `count` longest texts of a language pack source (KEY<TAB>TEXT lines), by characters.
+std::vector<std::string> longestTexts(const std::string& pack, size_t count) {
+    std::ifstream f(testpaths::source("assets/lang/" + pack));
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(f, line);) {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        std::string text = line.substr(tab + 1);
+        for (size_t at; (at = text.find("\\n")) != std::string::npos;)
+            text.replace(at, 2, "\n");
+        texts.push_back(text);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+        return decodeUtf8(a).size() > decodeUtf8(b).size();
+    });
+    texts.resize(std::min(count, texts.size()));
+    return texts;
+}
+
+bool isBlank(uint32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == '\n';
+}
+
+// Where `layout` broke `text` inside a run of characters with no space between them: each such
+// break as the run's text. The layout lists every character but the blanks, in order.
+std::vector<std::string> breaksInsideWords(const std::string& text, const TextLayout& layout) {
+    const std::vector<uint32_t> cps = decodeUtf8(text);
+    std::vector<size_t> sourceOf; // glyph index -> index in cps
+    for (size_t i = 0; i < cps.size(); ++i)
+        if (!isBlank(cps[i]) && cps[i] >= 0x20)
+            sourceOf.push_back(i);
+    std::vector<std::string> found;
+    for (size_t l = 1; l < layout.lines.size(); ++l) {
+        const size_t first = layout.lines[l].firstGlyph;
+        if (first == 0 || first >= sourceOf.size() || layout.lines[l].glyphCount == 0)
+            continue;
+        bool blankBetween = false;
+        for (size_t i = sourceOf[first - 1] + 1; i < sourceOf[first]; ++i)
+            blankBetween = blankBetween || isBlank(cps[i]);
+        if (blankBetween)
+            continue;
+        size_t a = sourceOf[first - 1], b = sourceOf[first];
+        while (a > 0 && !isBlank(cps[a - 1]))
+            --a;
+        while (b + 1 < cps.size() && !isBlank(cps[b + 1]))
+            ++b;
+        found.push_back(encodeUtf8(std::vector<uint32_t>(cps.begin() + long(a), cps.begin() + long(b) + 1)));
+    }
+    return found;
+}
 
 } // namespace
 
@@ -88,6 +182,35 @@ TEST_F(FontTest, ExplicitLineBreaksAndWrapping) {
         total += l.glyphCount;
     }
     EXPECT_EQ(total, 16u);
+}
+
+// Korean wraps at its spaces: with the pack's longest texts at every width from a narrow popup
+// column to a wide one, a line breaks inside a word only when that word alone is wider than the
+// line. Chinese and Japanese may break between any two characters, and do, to fill their lines.
+TEST_F(FontTest, KoreanWrapsAtSpacesAndChineseAndJapaneseBetweenCharacters) {
+    const float size = 14.f;
+    for (const std::string& text : longestTexts("ko.tsv", 12)) {
+        for (float width = 60.f; width <= 300.f; width += 20.f) {
+            const TextLayout layout = font_->layout(text, size, width);
+            for (const std::string& word : breaksInsideWords(text, layout))
+                EXPECT_GT(font_->measure(word, size).widthPixels, width)
+                    << "\"" << word << "\" broken in \"" << text << "\" at " << width;
+        }
+    }
+    // The pet level-up popup's line that read "몬스/터" in a 96-point column.
+    const TextLayout pet = font_->layout("10초마다 5초 동안 몬스터 공격", 12.f, 96.f);
+    EXPECT_TRUE(breaksInsideWords("10초마다 5초 동안 몬스터 공격", pet).empty());
+    EXPECT_GT(pet.lines.size(), 1u);
+
+    for (const char* pack : {"zh-Hans.tsv", "ja.tsv"}) {
+        for (const std::string& text : longestTexts(pack, 6)) {
+            const float width = 90.f;
+            const TextLayout layout = font_->layout(text, size, width);
+            for (const TextLine& l : layout.lines)
+                EXPECT_LE(l.widthPixels, width + 0.01f) << pack << ": " << text;
+            EXPECT_FALSE(breaksInsideWords(text, layout).empty()) << pack << ": " << text;
+        }
+    }
 }
 
 TEST_F(FontTest, AlignmentShiftsLinesWithinTheBlock) {

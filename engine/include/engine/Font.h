@@ -87,7 +87,8 @@ public:
     // Advance width of one line (no wrapping; '\n' starts a new line).
     TextMetrics measure(const std::string& utf8, float pixelSize);
     // Lines from explicit '\n' and, with `wrapWidthPixels` > 0, wrapped at spaces (or between any
-    // two CJK characters, or inside a word too long for a line).
+    // two Chinese or Japanese characters, or inside a word too long for a line; Korean wraps at
+    // its spaces only).
     TextLayout layout(const std::string& utf8, float pixelSize, float wrapWidthPixels = 0.f,
                       TextAlignment alignment = TextAlignment::Left);
 
