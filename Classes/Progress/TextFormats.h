@@ -81,6 +81,8 @@ inline constexpr TextFormatRule kTextFormats[] = {
     {"CommonMsg", 42, 43, 0, {}, "headband build: 42 no measurement yet, 43 band not connected"},
     {"CommonMsg", 44, 44, 0, {}, "headband build: quit to the balance-training app?"},
     {"CommonMsg", 45, 45, 0, {}, "the chapter's level cannot be loaded; done goes back to the power-up scene"},
+    {"CommonMsg", 46, 46, 1, {textformats_detail::I}, "result screen: the mission was done and paid this many stars"},
+    {"CommonMsg", 47, 47, 0, {}, "result screen: the mission was not done (it paid nothing)"},
 
     // Characteristics (kinds 1 to 6) and the items sold before a run (0 to 7).
     {"GameItemName", 1, 6, 0, {}, "characteristic name"},

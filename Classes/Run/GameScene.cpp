@@ -819,6 +819,22 @@ void GameScene::addDimmer() {
 
 // --- result screen -------------------------------------------------------------------------------
 
+// The mission card promised a reward: the panel says, in the free row under the best score,
+// whether the mission was done and what it paid. The practice chapter has no mission.
+void GameScene::showMissionResult() {
+    if (stage()->curChapter == 0 || missionResult != nullptr)
+        return;
+    MissionMgr* mission = MissionMgr::getInstance();
+    GameStringMgr* strings = GameStringMgr::getInstance();
+    const std::string line = mission->isAchieved()
+                                 ? strings->formatGameStr(46, TextGroup::CommonMsg, mission->getReward())
+                                 : strings->getGameStr(47, TextGroup::CommonMsg);
+    missionResult = makeLabel(line, 11.f, Vec2(134.f, 173.5f));
+    if (!mission->isAchieved())
+        missionResult->setColor(Color3B(150, 120, 100));
+    resultPanel->addChild(missionResult);
+}
+
 void GameScene::finishGame() {
     if (finished)
         return;
@@ -1033,6 +1049,7 @@ void GameScene::functionCalled(Node*, void* data) {
     case kCodeResultMusic:
         GameSoundMgr::getInstance()->stopBackground();
         GameSoundMgr::getInstance()->playGameSound(6);
+        showMissionResult(); // the run's last frames have polled the mission by now
         break;
     case kCodeReborn:
         gameMgr->startAdditionalGame(GameMgr::kContinueReborn);

@@ -111,6 +111,8 @@ public:
     JSprite* getEmitLight() const { return emitLight; }
     JSprite* getMissionBanner() const { return missionBanner; }
     JSprite* getNewRecordMark() const { return newRecordMark; }
+    // The result panel's line on the run's mission; none in the practice chapter or before the end.
+    JLabelTTF* getMissionResult() const { return missionResult; }
     JSprite* getLevelGauge() const { return levelGauge; }
     JPopup* getLevelUpCard() const { return levelUpCard; }
     JPopup* getMissionCard() const { return missionCard; }
@@ -154,6 +156,7 @@ private:
     void buildBrainType();
     void buildHelp();
     void finishGame();
+    void showMissionResult();
     void checkReels(float dtSeconds);
     void advanceLevelGauge(float meanSeconds);
     void showLevelGauge();
@@ -184,6 +187,7 @@ private:
     JNumberReel* bestReel = nullptr;              // child of resultPanel
     JNumberReel* scoreReel = nullptr;             // child of resultPanel
     JSprite* newRecordMark = nullptr;             // child of resultPanel
+    JLabelTTF* missionResult = nullptr;           // child of resultPanel, made when the run ends
     JSprite* emitLight = nullptr;                 // child
     JSprite* levelGauge = nullptr;                // child of resultPanel
     JSprite* levelGaugeMark = nullptr;            // child of levelGauge

@@ -33,6 +33,8 @@ public:
     bool isNoDamage() const { return noDamage; }
     int getCount() const { return count; }
     bool isActive() const { return active; }
+    // The target was reached in this run and the reward paid (what the result screen reports).
+    bool isAchieved() const { return complete && !active; }
 
 private:
     MissionMgr() = default;

@@ -4,6 +4,7 @@
 #include "RunStage.h"
 
 #include "App/AppDelegate.h"
+#include "JLib/JLabelTTF.h"
 #include "JLib/JNumberReel.h"
 #include "JLib/JPopup.h"
 #include "JLib/JSwellButton.h"
@@ -293,6 +294,40 @@ TEST_F(ResultScreen, ReelsRollInOrderAndTheResultIsWrittenAtOnce) {
     SceneStage::dropSingletons(); // a restart reads the same record back
     store().setLocation(saveDir.path());
     EXPECT_EQ(InfoMgr::getInstance()->getChapterBest(1), score);
+}
+
+// The mission card promised stars: the result panel says whether the mission was done and what it
+// paid, in the row under the best score; the practice chapter has no mission and no line.
+TEST_F(ResultScreen, ThePanelSaysWhetherTheMissionWasDoneAndWhatItPaid) {
+    const struct {
+        int chapter;
+        bool reachTarget;
+        const char* line; // "" for no line
+    } cases[] = {
+        {1, true, "Mission complete: +3 stars"}, {1, false, "Mission not completed"}, {0, false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        startRunning(c.chapter);
+        MissionMgr::getInstance()->setInfo(MissionMgr::kindDistance, 3, 2, 0, false);
+        const int starsBefore = info()->getTotalStarCnt();
+        if (c.reachTarget) {
+            stage()->movePixel += 4.f * 3.f;
+            ASSERT_TRUE(stepUntil([] { return MissionMgr::getInstance()->isAchieved(); }, 1.f));
+        }
+        killHero();
+        ASSERT_TRUE(stepToPhase(Phase::Result, 3.f));
+        stepSeconds(1.5f);
+        JLabelTTF* line = run()->getMissionResult();
+        if (*c.line == '\0') {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getString(), c.line);
+        EXPECT_TRUE(line->isVisible() && run()->getResultPanel()->isVisible());
+        EXPECT_EQ(info()->getTotalStarCnt() - starsBefore, c.reachTarget ? 3 : 0)
+            << "the line tells what was paid";
+    }
 }
 
 TEST_F(ResultScreen, TheChapterScoreAchievementIsCheckedWithTheResult) {
