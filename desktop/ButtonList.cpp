@@ -93,7 +93,42 @@ void collectSpots(const engine::Node* node, std::vector<ButtonSpot>& out) {
         collectSpots(child, out);
 }
 
+// The live item that is `wanted`, among the shown items of the shown menus under `node`.
+const engine::MenuItem* findItem(const engine::Node* node, const engine::MenuItem* wanted,
+                                 const engine::Menu*& menuOut) {
+    if (!node->isVisible())
+        return nullptr;
+    if (auto* menu = dynamic_cast<const engine::Menu*>(node)) {
+        for (const engine::Node* child : menu->getChildren()) {
+            if (child != wanted || !child->isVisible())
+                continue;
+            menuOut = menu;
+            return dynamic_cast<const engine::MenuItem*>(child); // another node may have its address
+        }
+    }
+    for (const engine::Node* child : node->getChildren())
+        if (const engine::MenuItem* found = findItem(child, wanted, menuOut))
+            return found;
+    return nullptr;
+}
+
 } // namespace
+
+bool findButton(const engine::Node* scene, const DesktopOverlay* overlay, ButtonSpot& spot) {
+    if (spot.overlayButton != 0) {
+        if (!overlay || !overlay->takesInput())
+            return false;
+        spot.rect = spot.overlayButton == 1 ? overlay->buyButtonRect() : overlay->cancelButtonRect();
+        return true;
+    }
+    const engine::Menu* menu = nullptr;
+    const engine::MenuItem* item = scene ? findItem(scene, spot.item, menu) : nullptr;
+    if (!item || !item->isEnabled() || !menu->isEnabled() || (overlay && overlay->takesInput()))
+        return false;
+    const engine::Size& size = item->getContentSize();
+    spot.rect = item->nodeToWorldTransform().apply(engine::Rect(0.f, 0.f, size.width, size.height));
+    return true;
+}
 
 void collectButtons(const engine::Node* scene, const DesktopOverlay* overlay, std::vector<ButtonSpot>& out) {
     out.clear();

@@ -36,6 +36,10 @@ struct ButtonSpot {
 // The spots of listButtons(scene, overlay), in the same order, into `out` (cleared first; its
 // capacity is kept, so a caller that keeps the vector allocates nothing once it has grown).
 void collectButtons(const engine::Node* scene, const DesktopOverlay* overlay, std::vector<ButtonSpot>& out);
+// Where `spot`'s button stands now, without asking what lies over it (no allocation): false when it is
+// no longer shown and enabled in `scene` (or the store box is gone). `spot.item` is only compared,
+// never followed, so a button freed since is simply not found.
+bool findButton(const engine::Node* scene, const DesktopOverlay* overlay, ButtonSpot& spot);
 // The picture name the dump gives the spot's button.
 std::string buttonPicture(const ButtonSpot& spot);
 

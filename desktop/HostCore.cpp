@@ -309,6 +309,9 @@ void HostCore::pressPad(ScriptCommand::PadButton button, bool down) {
     if (padHeld_[index] == down)
         return;
     padHeld_[index] = down;
+    // What a press sets off (a popup opening over the highlight, a scene fading in) is watched
+    // closely for a while; after that the highlight only follows its button.
+    framesOfFullRefresh_ = kFramesOfFullRefresh;
     ScriptCommand cmd;
     cmd.type = ScriptCommand::Type::Pad;
     cmd.atSeconds = hostSeconds_;
@@ -396,10 +399,15 @@ void HostCore::padTap(engine::Vec2 designPoints) {
 void HostCore::followHighlight() {
     if (!highlight_.shown())
         return;
+    const engine::Node* scene = engine::Director::getInstance().getRunningScene();
     if (runIsBeingPlayed())
         highlight_.clear();
+    else if (framesOfFullRefresh_ > 0)
+        highlight_.refresh(scene, overlay_);
     else
-        highlight_.refresh(engine::Director::getInstance().getRunningScene(), overlay_);
+        highlight_.follow(scene, overlay_);
+    if (framesOfFullRefresh_ > 0)
+        --framesOfFullRefresh_;
     if (highlight_.shown())
         overlay_->showHighlight(highlight_.current().rect);
     else

@@ -174,7 +174,10 @@ private:
     bool padHeld_[ScriptCommand::kPadButtonCount] = {};    // as handed to the game
     bool polledHeld_[ScriptCommand::kPadButtonCount] = {}; // the host's last poll, stick as d-pad
     bool stickWays_[4] = {};                               // up, down, left, right
-    bool padJumping_ = false;                              // the pad's jump went down in a run
+    // Frames after a pad press in which the highlight is checked against what lies over it.
+    static constexpr int kFramesOfFullRefresh = 90;
+    int framesOfFullRefresh_ = 0;
+    bool padJumping_ = false; // the pad's jump went down in a run
     bool padSliding_ = false;
 };
 

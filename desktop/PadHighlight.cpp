@@ -20,6 +20,11 @@ void PadHighlight::refresh(const engine::Node* scene, const DesktopOverlay* over
     shown_ = false;
 }
 
+void PadHighlight::follow(const engine::Node* scene, const DesktopOverlay* overlay) {
+    if (shown_ && !findButton(scene, overlay, current_))
+        shown_ = false;
+}
+
 void PadHighlight::pickNearestTo(engine::Vec2 p) {
     float best = std::numeric_limits<float>::max();
     for (const ButtonSpot& spot : spots_) {

@@ -1,6 +1,6 @@
 // The gamepad's way through the menus: a highlight over the buttons a finger could tap now (the
 // enabled, reachable ones the dump lists), moved by the pad's directions and tapped by its south
-// button. HostCore drives it on pad presses and checks it after every step, so a button that goes
+// button. HostCore drives it on pad presses and follows it after every step, so a button that goes
 // away (a scene change, a popup over it) takes the highlight with it; the overlay draws its frame.
 #pragma once
 
@@ -16,9 +16,13 @@ public:
 
     PadHighlight() { spots_.reserve(64); }
 
-    // Reads the buttons on screen again; the highlight goes when its button is no longer one of
-    // them. Allocates nothing once the list has grown to the screen's count.
+    // Reads the buttons on screen again, with what lies over each (the touch dispatcher's order,
+    // which allocates); the highlight goes when its button is no longer a usable one.
     void refresh(const engine::Node* scene, const DesktopOverlay* overlay);
+    // The cheap check for the frames in between: the highlight moves with its button and goes when
+    // the button is no longer shown and enabled (no allocation). What opens over it is seen by the
+    // next refresh.
+    void follow(const engine::Node* scene, const DesktopOverlay* overlay);
     // Without a highlight: the button nearest the middle of the screen takes it. With one: the
     // nearest button that way (closeness across the way counts double), or it stays.
     void move(Direction direction);

@@ -118,6 +118,7 @@ struct WebHost::Impl final : HostCore::Host {
     bool scripted = false;
     bool contextLost = false;
     bool ended = false;
+    bool padWithoutMappingLogged = false;
     double lastNowMs = -1.0;
     int widthPixels = 0;
     int heightPixels = 0;
@@ -133,6 +134,7 @@ struct WebHost::Impl final : HostCore::Host {
     bool createContext();
     void fitCanvas();
     void installCallbacks();
+    void pollGamepads();
     engine::Vec2 cssToPixels(double x, double y) const;
     int slotForTouch(long identifier, bool create);
     void answerStoreOnPage();
@@ -262,6 +264,7 @@ void WebHost::Impl::frame() {
     lastNowMs = nowMs;
     if (core.inBackground() || contextLost)
         return;
+    pollGamepads();
     core.frame(dt);
     markFirstFrame();
     answerStoreOnPage();
@@ -274,6 +277,43 @@ void WebHost::Impl::frame() {
         ended = true;
         emscripten_cancel_main_loop();
     }
+}
+
+// Every connected pad on the browser's standard mapping, as one pad (a scripted page plays only its
+// script). Browsers report a pad only after one of its buttons has been pressed on the page.
+void WebHost::Impl::pollGamepads() {
+    if (scripted || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    // The standard mapping's button numbers for south, east, west, north, the shoulders, the d-pad's
+    // up, down, left and right, start and back (select), in the script's order.
+    static constexpr int kStandardButtons[ScriptCommand::kPadButtonCount] = {0,  1,  2,  3,  4, 5,
+                                                                             12, 13, 14, 15, 9, 8};
+    desktop::PadState state;
+    float furthest = 0.f;
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
+            continue;
+        if (std::strcmp(pad.mapping, "standard") != 0) {
+            if (!padWithoutMappingLogged)
+                engine::log("web: gamepad '%s' has no standard mapping; it is not used", pad.id);
+            padWithoutMappingLogged = true;
+            continue;
+        }
+        for (int b = 0; b < ScriptCommand::kPadButtonCount; ++b)
+            state.held[b] = state.held[b] ||
+                            (kStandardButtons[b] < pad.numButtons && pad.digitalButton[kStandardButtons[b]]);
+        if (pad.numAxes >= 2) {
+            const float x = static_cast<float>(pad.axis[0]), y = static_cast<float>(pad.axis[1]);
+            if (x * x + y * y > furthest) {
+                furthest = x * x + y * y;
+                state.stickX = x;
+                state.stickY = y;
+            }
+        }
+    }
+    core.updatePads(state);
 }
 
 // The stand-in store asks on the page itself: the browser's confirm box answers it.
@@ -336,6 +376,13 @@ int WebHost::Impl::slotForTouch(long identifier, bool create) {
 }
 
 void WebHost::Impl::installCallbacks() {
+    auto onGamepad = [](int type, const EmscriptenGamepadEvent* e, void*) -> EM_BOOL {
+        engine::log("web: gamepad %s: %s",
+                    type == EMSCRIPTEN_EVENT_GAMEPADCONNECTED ? "connected" : "disconnected", e->id);
+        return EM_TRUE;
+    };
+    emscripten_set_gamepadconnected_callback(this, EM_TRUE, onGamepad);
+    emscripten_set_gamepaddisconnected_callback(this, EM_TRUE, onGamepad);
     auto onMouse = [](int type, const EmscriptenMouseEvent* e, void* user) -> EM_BOOL {
         auto* self = static_cast<Impl*>(user);
         if (self->scripted || e->button != 0)

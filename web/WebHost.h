@@ -2,7 +2,8 @@
 // context on the page's canvas, sizes the canvas to the page and the device pixel ratio, hands the
 // size to the game's native initialisation, and lets the browser's animation frames drive
 // Director::step through emscripten_set_main_loop (no Asyncify). Mouse and touch become touches,
-// Escape and Backspace the back key, a hidden page the background. The launch options (a run
+// Escape and Backspace the back key, gamepads (the Gamepad API, polled each frame) the pad's
+// buttons, a hidden page the background. The launch options (a run
 // entered at once, autoplay), the script's commands and the frame's step are the desktop host's
 // (desktop::HostCore); a script's screenshots and dumps are sent back to the page's server.
 // main() builds the one host and starts it; the browser keeps it until the tab closes.

@@ -13,11 +13,11 @@ bool parse(std::vector<const char*> args, desktop::DesktopOptions& out, std::str
 TEST(CommandLine, ReadsEveryOption) {
     desktop::DesktopOptions o;
     std::string error;
-    ASSERT_TRUE(
-        parse({"--window", "800x480",    "--seconds",  "2.5",    "--seed",     "42",          "--language",
-               "7",        "--headband", "--save-dir", "/tmp/s", "--assets",   "/tmp/a",      "--mute",
-               "--script", "s.txt",      "--store",    "accept", "--headless", "--demo-page", "sprites"},
-              o, error))
+    ASSERT_TRUE(parse({"--window",   "800x480",     "--seconds",  "2.5",         "--seed",  "42",
+                       "--language", "7",           "--headband", "--save-dir",  "/tmp/s",  "--assets",
+                       "/tmp/a",     "--mute",      "--script",   "s.txt",       "--store", "accept",
+                       "--headless", "--demo-page", "sprites",    "--fullscreen"},
+                      o, error))
         << error;
     EXPECT_EQ(o.windowWidthPixels, 800);
     EXPECT_EQ(o.windowHeightPixels, 480);
@@ -32,6 +32,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.store, desktop::StoreAnswer::Accept);
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.demo);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.windowGiven) << "a full-screen launch keeps the asked-for surface";
 }
 
 // A goal makes a session player; the stall is for the kill test and is off unless asked for.
@@ -57,6 +59,8 @@ TEST(CommandLine, DefaultsAreTheAndroidSurfaceAndNoScript) {
     EXPECT_EQ(o.windowHeightPixels, 640);
     EXPECT_FALSE(o.seconds);
     EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.fullscreen);
+    EXPECT_FALSE(o.windowGiven);
     EXPECT_EQ(o.store, desktop::StoreAnswer::Ask);
 }
 

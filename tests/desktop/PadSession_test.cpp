@@ -124,7 +124,12 @@ TEST(PadSession, AWalkWithThePadsHighlightBuysAnItem) {
         script.push_back(at(t + 0.7, "dump " + dir.file("step" + std::to_string(i) + ".json")));
         t += 1.0;
     }
-    script.push_back(at(t, "quit"));
+    // Long after the last press, the back key (not the pad) leaves the scene: the highlight goes with
+    // its button.
+    script.push_back(at(t + 2.0, "dump " + dir.file("kept.json")));
+    script.push_back(at(t + 2.1, "back"));
+    script.push_back(at(t + 3.0, "dump " + dir.file("left.json")));
+    script.push_back(at(t + 3.1, "quit"));
     const headless::Result r = headless::run(dir, script, "--renderer null --seed 7");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
     json before;
@@ -143,6 +148,10 @@ TEST(PadSession, AWalkWithThePadsHighlightBuysAnItem) {
             EXPECT_FALSE(before["settings"].contains("purchasedItemCnt_01")) << "nothing was bought before";
         }
     }
+    EXPECT_EQ(headless::readJson(dir.file("kept.json"))["pad"]["highlight"], "bn_itembuy.png");
+    const json left = headless::readJson(dir.file("left.json"));
+    EXPECT_EQ(left["sceneType"], 1);
+    EXPECT_EQ(left["pad"]["highlight"], "");
 }
 
 } // namespace
