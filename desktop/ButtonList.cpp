@@ -64,6 +64,9 @@ int buttonTag(const engine::MenuItem* item) {
     return wrapper && menu->getChildren().size() == 1 ? wrapper->getTag() : item->getTag();
 }
 
+// Below this displayed opacity (of 255) a button's picture is not there for a player.
+constexpr uint8_t kSeenOpacity = 8;
+
 ButtonSpot spotOf(const engine::MenuItem* item, const engine::Menu* menu) {
     const engine::Size& size = item->getContentSize();
     ButtonSpot spot;
@@ -78,6 +81,11 @@ ButtonSpot spotOf(const engine::MenuItem* item, const engine::Menu* menu) {
                                director.getVisibleSize().width, director.getVisibleSize().height);
     spot.reachable = visible.containsPoint(centre) && claimer == menu && menu->itemForTouch(centre) == item;
     spot.enabled = item->isEnabled() && menu->isEnabled();
+    const engine::Node* picture = shownPicture(item);
+    const bool coversScreen =
+        spot.rect.getMinX() <= visible.getMinX() && spot.rect.getMinY() <= visible.getMinY() &&
+        spot.rect.getMaxX() >= visible.getMaxX() && spot.rect.getMaxY() >= visible.getMaxY();
+    spot.seen = picture && picture->getDisplayedOpacity() >= kSeenOpacity && !coversScreen;
     return spot;
 }
 
@@ -143,7 +151,7 @@ void collectButtons(const engine::Node* scene, const DesktopOverlay* overlay, st
         ButtonSpot spot;
         spot.overlayButton = index;
         spot.rect = r;
-        spot.enabled = spot.reachable = true;
+        spot.enabled = spot.reachable = spot.seen = true;
         out.push_back(spot);
     }
 }

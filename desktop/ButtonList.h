@@ -28,6 +28,10 @@ struct ButtonSpot {
     engine::Rect rect;
     bool enabled = false;
     bool reachable = false;
+    // A player sees it as a button: its picture shows at more than a trace of opacity, and it is
+    // smaller than the screen (the dimmer and the loading layer's blocker are see-through or
+    // screen-sized buttons that only catch touches; a tester's shortcut hides at opacity 1).
+    bool seen = false;
     bool sameButton(const ButtonSpot& other) const {
         return item == other.item && overlayButton == other.overlayButton;
     }

@@ -1,6 +1,6 @@
 // The gamepad's way through the menus: a highlight over the buttons a finger could tap now (the
-// enabled, reachable ones the dump lists), moved by the pad's directions and tapped by its south
-// button. HostCore drives it on pad presses and follows it after every step, so a button that goes
+// enabled, reachable ones the dump lists, that a player can see), moved by the pad's directions and tapped by
+// its south button. HostCore drives it on pad presses and follows it after every step, so a button that goes
 // away (a scene change, a popup over it) takes the highlight with it; the overlay draws its frame.
 #pragma once
 
@@ -35,7 +35,7 @@ public:
     const ButtonSpot& current() const { return current_; }
 
 private:
-    bool usable(const ButtonSpot& spot) const { return spot.enabled && spot.reachable; }
+    bool usable(const ButtonSpot& spot) const { return spot.enabled && spot.reachable && spot.seen; }
     void pickNearestTo(engine::Vec2 points);
 
     std::vector<ButtonSpot> spots_;

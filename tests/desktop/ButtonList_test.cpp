@@ -1,5 +1,6 @@
 // The dump's button list: what it lists (shown items only, with picture, rectangle and tap point in
-// design points) and whether each is reachable, checked against real taps at the listed points.
+// design points) and whether each is reachable, checked against real taps at the listed points; and
+// which of them a player sees as buttons (what the gamepad's highlight may land on).
 #include "ButtonList.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
@@ -171,6 +172,26 @@ TEST_F(ButtonListTest, NothingIsReachableWhileTouchesAreOff) {
     EXPECT_EQ(list[0]["enabled"], true);
     EXPECT_EQ(list[0]["reachable"], false);
     EXPECT_EQ(desktop::listButtons(nullptr), json::array());
+}
+
+// A dimmer (screen-sized) and a button drawn at opacity 1 (a tester's shortcut) catch taps but are no
+// buttons to a player, so the pad's highlight passes them by; a popup fading in is seen once it shows.
+TEST_F(ButtonListTest, ScreenSizedAndSeeThroughButtonsAreNotSeen) {
+    add(1, engine::Vec2(100.f, 50.f), 0);
+    add(2, engine::Vec2(300.f, 50.f), 0)->setOpacity(1);
+    add(3, engine::Vec2(300.f, 200.f), 0)->setOpacity(40);
+    JButton* dimmer = addDimmer(4, -1); // under the others, so they stay reachable
+    dimmer->setButtonAnchorPoint(engine::Vec2(0.f, 0.f));
+    dimmer->setPosition(engine::Vec2(-50.f, -50.f)); // over the whole screen, as the scenes lay theirs
+    step();
+    std::vector<desktop::ButtonSpot> spots;
+    desktop::collectButtons(scene, nullptr, spots);
+    std::map<int, bool> seen;
+    for (const desktop::ButtonSpot& spot : spots)
+        seen[spot.item->getTag()] = spot.seen;
+    EXPECT_EQ(seen, (std::map<int, bool>{{1, true}, {2, false}, {3, true}, {4, false}}));
+    const json list = desktop::listButtons(scene);
+    EXPECT_EQ(list.size(), 4u) << "the dump still lists all of them";
 }
 
 } // namespace
