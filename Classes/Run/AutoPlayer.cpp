@@ -318,10 +318,12 @@ bool AutoPlayer::hitsSomething(const Rect& rect, int frame) const {
         return true;
     }
     for (const Mob& mob : mobs) {
+        // A walking monster is met before it walks in the frame (the segment tests contacts first),
+        // and the hero meets it anywhere along that frame's walk: cover the whole sweep.
         Rect body = mob.body;
         body.origin.x += mob.ownStepX * static_cast<float>(frame + 1) - kMonsterMarginPoints;
         body.origin.y -= kMonsterMarginPoints;
-        body.size.width += 2.f * kMonsterMarginPoints;
+        body.size.width += 2.f * kMonsterMarginPoints - mob.ownStepX;
         body.size.height += 2.f * kMonsterMarginPoints;
         if (body.intersectsRect(rect))
             return true;

@@ -30,8 +30,8 @@ public:
         float missShare = 0.f;       // the share of presses that never happen
     };
     static Skill expert() { return Skill{}; }
-    static Skill casual() { return Skill{"casual", 0.3f, 5, 0.03f}; }
-    static Skill novice() { return Skill{"novice", 0.5f, 9, 0.08f}; }
+    static Skill casual() { return Skill{"casual", 0.45f, 14, 0.1f}; }
+    static Skill novice() { return Skill{"novice", 0.7f, 18, 0.2f}; }
     // The preset named "novice", "casual" or "expert"; false for any other name.
     static bool skillNamed(const char* name, Skill& out);
 

@@ -276,6 +276,7 @@ void PowerMgr::setPowerPack(int pack, float value) {
 }
 
 void PowerMgr::startDash() {
+    const bool alreadyDashing = powers[kDashRunning];
     sound()->playGameSound(kDashSound, true);
     setPowerOn(kHideSpecialItems);
     setPowerOn(kBreakMonsters);
@@ -283,8 +284,12 @@ void PowerMgr::startDash() {
     setPowerOn(kDashRunning);
     setPowerOn(kGrow);
     StageMgr* stage = StageMgr::getInstance();
-    savedSpeed = stage->curSpeed;
-    stage->curSpeed = stage->curSpeed * 1.5f;
+    // A dash that starts while one runs (the start dash and a dash item together) keeps the first
+    // one's speed: saving the dashed speed would make it the run's speed for good once both end.
+    if (!alreadyDashing) {
+        savedSpeed = stage->curSpeed;
+        stage->curSpeed = stage->curSpeed * 1.5f;
+    }
     setPowerOn(kMagnet);
     setPowerOn(kDashBegins);
 }

@@ -191,10 +191,10 @@ private:
 
             if (options.tracePosition == under)
                 std::fprintf(stderr,
-                             "trace: frame %d column %.2f y %.2f vy %.1f state %d landed %d jumps %d\n",
+                             "trace: frame %d column %.2f y %.2f vy %.1f state %d landed %d jumps %d life %.1f\n",
                              frame, static_cast<double>(column), static_cast<double>(hero->getPositionY()),
                              static_cast<double>(hero->vy), hero->getCurState(), hero->isLanded() ? 1 : 0,
-                             bot.getJumpPresses());
+                             bot.getJumpPresses(), static_cast<double>(stage->life));
             SegmentResult& here = results[static_cast<size_t>(under)];
             if (stage->life < lifeBefore && stage->maxLife > 0.f)
                 here.lifeLost += (lifeBefore - stage->life) / stage->maxLife;

@@ -84,6 +84,10 @@ bool startRun(int chapter, long seed, const std::string& saveDir, int lifeSaving
               std::string& error) {
     engine::Director& director = engine::Director::getInstance();
     director.reset();
+    // Pictures left from an earlier run would lend monsters pooled sprites this run's atlases do
+    // not have, and the pet's arms aim only at monsters with a picture: start from none.
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
     freshRecord(saveDir, chapter, lifeSavingLevel);
     director.setFrameSize(engine::Size(kFramePixelsWide, kFramePixelsHigh));
     const float designWide = kDesignHigh * kFramePixelsWide / kFramePixelsHigh;

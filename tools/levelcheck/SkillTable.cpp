@@ -106,7 +106,12 @@ PlayReport play(const PlayOptions& options) {
     for (int chapter : options.chapters)
         for (const std::string& name : options.skills) {
             AutoPlayer::Skill skill;
-            if (!AutoPlayer::skillNamed(name.c_str(), skill)) {
+            float reaction = 0.f, miss = 0.f;
+            int late = 0;
+            // "R:E:M" tries a skill that is not a preset: reaction seconds, late frames, missed share.
+            if (std::sscanf(name.c_str(), "%f:%d:%f", &reaction, &late, &miss) == 3)
+                skill = AutoPlayer::Skill{name.c_str(), reaction, late, miss};
+            else if (!AutoPlayer::skillNamed(name.c_str(), skill)) {
                 report.error = "unknown skill " + name;
                 break;
             }

@@ -1,4 +1,5 @@
 #include "Run/PowerMgr.h"
+#include <algorithm>
 
 #include "Classes/World/RunWorldStage.h"
 
@@ -198,6 +199,20 @@ TEST_F(PowerMgrTest, ADashRunsAtOneAndAHalfAndRestoresTheSpeedItStartedFrom) {
         EXPECT_EQ(playingLoops(27), 0);
         powers->removeFromParent();
     }
+}
+
+TEST_F(PowerMgrTest, ADashStartedDuringADashDoesNotRaiseTheRunSpeedForGood) {
+    stage()->curSpeed = 1.2f;
+    info()->addPurchasedItemCnt(6, 1);
+    start();
+    powers->setPowerPack(12, -1.f); // the start dash
+    powers->setPowerPack(3, -1.f);  // and a dash item while it runs
+    EXPECT_FLOAT_EQ(stage()->curSpeed, 1.8f);
+    stepSeconds(
+        std::max(table()->getCurDuration(4), static_cast<float>(table()->getDurationOfPurchasedItem(6))) +
+        0.1f);
+    EXPECT_FLOAT_EQ(stage()->curSpeed, 1.2f);
+    powers->removeFromParent();
 }
 
 TEST_F(PowerMgrTest, TurningOffMonsterBreakingStopsTheSoundOfThePowerThatSetIt) {
