@@ -2,7 +2,12 @@
 
 #include "StateDump.h"
 
+#include "JLib/JButton.h"
 #include "JLib/JNumberReel.h"
+#include "World/BridgeMgr.h"
+#include "World/GameBgMgr.h"
+#include "World/GameObject.h"
+#include "World/PoolLayer.h"
 
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
@@ -69,6 +74,9 @@ engine::Rect clipped(const engine::Rect& r, const engine::Rect& clip) {
 struct Walker {
     json items = json::array();
     engine::Rect screen;
+    // Inside the run's world (scenery, bridges, characters, items, effects), which scrolls under
+    // the heads-up display.
+    bool world = false;
     // Scroll views show their content only inside themselves; rows scrolled away are not seen.
     engine::Rect clip = engine::Rect(-1e6f, -1e6f, 2e6f, 2e6f);
 
@@ -86,7 +94,8 @@ struct Walker {
                              {"width", points(r.size.width)},
                              {"height", points(r.size.height)},
                              {"on", on},
-                             {"cover", cover}});
+                             {"cover", cover},
+                             {"world", world}});
         return static_cast<int>(items.size()) - 1;
     }
 
@@ -99,8 +108,13 @@ struct Walker {
             return on;
         if (auto* label = dynamic_cast<const engine::LabelTTF*>(node))
             return label->getString().empty() ? on : add("text", label->getString(), r, on);
-        if (dynamic_cast<const engine::MenuItem*>(node))
+        if (dynamic_cast<const engine::MenuItem*>(node)) {
+            // The item of one of the game's buttons was listed as the button itself.
+            const engine::Node* menu = node->getParent();
+            if (menu && dynamic_cast<const JButton*>(menu->getParent()))
+                return on;
             return add("button", std::string(), r, on);
+        }
         if (auto* sprite = dynamic_cast<const engine::Sprite*>(node))
             return add("picture", frameName(sprite), r, on);
         if (dynamic_cast<const engine::Scale9Sprite*>(node))
@@ -121,10 +135,23 @@ struct Walker {
             return;
         }
         const engine::Rect outerClip = clip;
+        const bool outerWorld = world;
+        world = world || dynamic_cast<const GameBgMgr*>(node) || dynamic_cast<const BridgeMgr*>(node) ||
+                dynamic_cast<const GameObject*>(node) || dynamic_cast<const PoolLayer*>(node);
         if (auto* view = dynamic_cast<const engine::ScrollView*>(node)) {
             const engine::Size& size = view->getViewSize();
             clip = clipped(
                 node->nodeToWorldTransform().apply(engine::Rect(0.f, 0.f, size.width, size.height)), clip);
+        }
+        // One of the game's buttons: what its callers put on it (a price, a label) belongs to it.
+        if (auto* button = dynamic_cast<const JButton*>(node);
+            button && button->getMenuItem() && button->getMenuItem()->isVisible()) {
+            const int mine = add("button", std::string(), worldRect(button->getMenuItem()), on);
+            for (const engine::Node* child : node->getChildren())
+                visit(child, mine);
+            clip = outerClip;
+            world = outerWorld;
+            return;
         }
         const std::vector<engine::Node*>& kids = node->getChildren();
         size_t i = 0;
@@ -135,6 +162,7 @@ struct Walker {
         for (; i < kids.size(); ++i)
             visit(kids[i], mine);
         clip = outerClip;
+        world = outerWorld;
     }
 };
 

@@ -33,6 +33,7 @@ constexpr const char* PurItemName = "PurItemName";
 constexpr const char* PurItemInfo = "PurItemInfo";
 constexpr const char* PurItemDet = "PurItemDet";
 constexpr const char* ChapterUnlockStr = "chapterUnlockStr";
+constexpr const char* ChapterName = "chapterName";
 constexpr const char* CharacterUnlockStr = "characterUnlockStr";
 constexpr const char* PetUnlockStr = "petUnlockStr";
 constexpr const char* PetPower = "petPower";
@@ -93,6 +94,7 @@ inline constexpr TextFormatRule kTextFormats[] = {
 
     // Why an entry is locked, and the pets' powers.
     {"chapterUnlockStr", 0, 5, 0, {}, "why a chapter is locked"},
+    {"chapterName", 0, 5, 0, {}, "a chapter's name on its card: the scenery it runs through (short)"},
     {"characterUnlockStr", 0, 2, 0, {}, "why a character is locked"},
     {"petUnlockStr", 0, 5, 0, {}, "why a pet is locked"},
     {"petPower", 0, 5, 0, {}, "name of the pet's power"},

@@ -438,7 +438,8 @@ void GameScene::buildMission() {
     const std::string rewardLine = strings->formatGameStr(20, TextGroup::CommonMsg, mission->getReward());
 
     missionCard = JPopup::create();
-    missionCard->Create("levelup_dlg.png", this, 0, true);
+    // Its own card, smaller than the level-up card, so it leaves the hero and the countdown in sight.
+    missionCard->Create("mission_dlg.png", this, 0, true);
     // The card's dialog stands at the design mid-point inside it; the card sits 65 points lower.
     missionCard->setPosition(0.f, -65.f);
     addChild(missionCard, kOverDimmerZ);

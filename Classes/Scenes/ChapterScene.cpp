@@ -10,6 +10,7 @@
 #include "Progress/GameStringMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Run/StageMgr.h"
+#include "Scenes/MenuParts.h"
 #include "Scenes/PopupMgr.h"
 #include "Scenes/SceneArt.h"
 #include "Scenes/SceneFactory.h"
@@ -30,6 +31,10 @@ constexpr float kChapterButtonSwell = 1.1f;
 constexpr float kSmallButtonSwell = 1.2f;
 // The open and lock buttons sit at this height on the chapter picture.
 constexpr float kOpenButtonYPoints = 30.8f;
+// The best score in the card's lower well, right of its trophy (points from the card's centre and
+// bottom).
+constexpr float kBestCentreXPoints = 12.f;
+constexpr float kBestYPoints = 26.f;
 
 constexpr SceneArt::ReelStyle kBestReel = {8, 12, 18, false, true, 8, 0.04f};
 constexpr SceneArt::ReelStyle kPriceReel = {4, 9, 13, true, false, 0, 0.04f};
@@ -85,10 +90,18 @@ void ChapterScene::loadResource() {
                 continue;
             chapterButtons[c] = button;
             const engine::Size card = button->getMenuItem()->getContentSize();
+            // The card's header strip carries the chapter's name, its lower well the best score
+            // beside the card's trophy (or, while the chapter is closed, its open and lock buttons).
+            MenuParts::addLabel(button, GameStringMgr::getInstance()->getGameStr(c, TextGroup::ChapterName),
+                                11.f, engine::Color3B::white(), Vec2(0.f, card.height / 2.f - 11.5f));
             bestReels[c] =
                 SceneArt::reel(button, "blue18_num.png", kBestReel, Vec2(), info->getChapterBest(c), 1);
-            if (bestReels[c])
-                bestReels[c]->setPosition(Vec2(-bestReels[c]->getWidth() / 2.f, card.height / 2.f - 32.f));
+            if (bestReels[c]) {
+                bestReels[c]->setPosition(
+                    Vec2(kBestCentreXPoints - bestReels[c]->getWidth() / 2.f + kBestReel.cellWidth / 2.f,
+                         kBestYPoints - card.height / 2.f));
+                bestReels[c]->setVisible(info->isChapterOpen(c));
+            }
             const Vec2 bottom(0.f, kOpenButtonYPoints - card.height / 2.f);
             if (!info->isChapterOpen(c)) {
                 openButtons[c] =
@@ -253,6 +266,8 @@ void ChapterScene::popupYes(int id) {
     if (starReel)
         starReel->setNumber(total, false);
     keepShown(openButtons[chapter], false);
+    if (bestReels[chapter])
+        bestReels[chapter]->setVisible(true);
     if (chapter <= 4)
         keepShown(lockButtons[chapter + 1], false);
     refreshPoints(); // the achievement may have paid stars

@@ -24,7 +24,10 @@ constexpr int kFirstKind = 1;
 constexpr int kLastKind = 6;
 constexpr float kCardY = 138.f;
 // Where the open and lock buttons stand on a card.
-constexpr Vec2 kCardButtonPos(73.f, 30.8f);
+// The open and lock buttons stand at the card's bottom centre, this high.
+constexpr float kCardButtonY = 30.8f;
+// Characteristic icons, this far apart, centred on the card.
+constexpr float kIconSpacing = 21.f;
 
 } // namespace
 
@@ -110,13 +113,20 @@ void CharacterScene::buildCard(int c) {
 
     card.lifeReel = MenuParts::addReel(face, "blue18_num.png", 4, 12, 18, 0, Vec2(0.f, 154.f));
     MenuParts::showCentred(card.lifeReel, table->getDefaultLife(c), width - 28.f);
+    // The life stands behind a heart, so the number reads as what it is.
+    if (JSprite* heart =
+            MenuParts::addPicture(face, "icon_ch_item01.png", Vec2(width - 50.f, 154.f), Vec2(0.5f, 0.5f), 1))
+        heart->setScale(0.7f);
 
+    int kinds = 0;
+    for (int kind = kFirstKind; kind <= kLastKind; ++kind)
+        kinds += table->isCharacteristic(c, kind) ? 1 : 0;
     int shown = 0;
     for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
         if (!table->isCharacteristic(c, kind))
             continue;
         snprintf(name, sizeof name, "icon_ch_item%02d.png", kind);
-        const Vec2 iconPos(32.f + 21.f * shown, 74.f);
+        const Vec2 iconPos(width / 2.f + kIconSpacing * (shown - (kinds - 1) / 2.f), 74.f);
         MenuParts::addPicture(face, name, iconPos, Vec2(0.5f, 0.5f), 1);
         card.levelReels[kind] = MenuParts::addReel(face, "icon_ch_level.png", 1, 8, 12, 0, Vec2(0.f, 58.f));
         MenuParts::showCentred(card.levelReels[kind], table->getCharacteristicLevelForScreen(c, kind),
@@ -124,7 +134,7 @@ void CharacterScene::buildCard(int c) {
         ++shown;
     }
 
-    purchase.addCardButtons(face, c, kCardButtonPos, this, &CharacterScene::openCharacter,
+    purchase.addCardButtons(face, c, Vec2(width / 2.f, kCardButtonY), this, &CharacterScene::openCharacter,
                             &CharacterScene::unlockCharacter, kButtonTagBase + c, 2, 3);
 }
 

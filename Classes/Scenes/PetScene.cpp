@@ -42,10 +42,12 @@ constexpr Color3B kPowerNameBlue(60, 140, 255);
 constexpr Color3B kInfoBrown(112, 55, 31);
 constexpr float kPipSpacing = 10.f;
 // On a card (146 x 170): the gauge, and the buttons at its bottom.
-constexpr Vec2 kCardGaugePos(73.f, 82.f);
-constexpr Vec2 kCardButtonPos(73.f, 22.f);
+// Heights on a card; everything on it is centred on the card's width.
+constexpr float kCardGaugeY = 82.f;
+constexpr float kCardButtonY = 22.f;
 // The widest a card's name or info text may stand: the card's inner panel.
-constexpr float kCardTextWidth = 130.f;
+// The card's width less this margin holds one line of its texts.
+constexpr float kCardTextMargin = 16.f;
 // In the level-up popup (300 x 200).
 constexpr Vec2 kPopupGaugePos(150.f, 92.f);
 constexpr float kUpgradePriceCentreX = 82.f;
@@ -208,21 +210,23 @@ void PetScene::buildCard(int pet, Layer* page) {
     Node* face = MenuParts::faceOf(card.button);
     if (!face)
         return;
-    JSprite* picture = MenuParts::addPicture(face, frameName("pet_%02d.png", pet + 1), Vec2(73.f, 126.f),
-                                             Vec2(0.5f, 0.5f), 1);
+    const float width = face->getContentSize().width, cx = width / 2.f;
+    const Vec2 buttonAt(cx, kCardButtonY);
+    JSprite* picture =
+        MenuParts::addPicture(face, frameName("pet_%02d.png", pet + 1), Vec2(cx, 126.f), Vec2(0.5f, 0.5f), 1);
     MenuParts::addPicture(picture, pet % kPetsPerPage == 0 ? "icon_pet1.png" : "icon_pet2.png",
                           Vec2(4.f, 66.f), Vec2(0.f, 1.f), 1);
-    card.levelReel = MenuParts::addReel(face, "pet_level.png", 1, 10, 14, 0, Vec2(124.f, 150.f));
-    addGauge(face, kCardGaugePos, card.pips);
+    card.levelReel = MenuParts::addReel(face, "pet_level.png", 1, 10, 14, 0, Vec2(width - 22.f, 150.f));
+    MenuParts::addLabel(face, "Lv", 9.f, Color3B::white(), Vec2(width - 34.f, 150.f));
+    addGauge(face, Vec2(cx, kCardGaugeY), card.pips);
     card.nameLabel = MenuParts::addLabel(face, strings->getGameStr(pet, TextGroup::PetPower), 9.f,
-                                         kPowerNameBlue, Vec2(73.f, 64.f));
-    fitWidth(card.nameLabel, kCardTextWidth);
-    card.infoLabel = MenuParts::addLabel(face, "", 9.f, Color3B::white(), Vec2(73.f, 50.f));
-    card.levelUpButton = MenuParts::addButton(face, "bn_pet_lvup.png", kCardButtonPos, this,
-                                              &PetScene::openUpgrade, 1.2f, kButtonTagBase + pet, 2);
-    const CoinPurchase::CardButtons& buttons =
-        purchase.addCardButtons(face, pet, kCardButtonPos, this, &PetScene::openPet, &PetScene::unlockPet,
-                                kButtonTagBase + pet, 3, 4);
+                                         kPowerNameBlue, Vec2(cx, 64.f));
+    fitWidth(card.nameLabel, width - kCardTextMargin);
+    card.infoLabel = MenuParts::addLabel(face, "", 9.f, Color3B::white(), Vec2(cx, 50.f));
+    card.levelUpButton = MenuParts::addButton(face, "bn_pet_lvup.png", buttonAt, this, &PetScene::openUpgrade,
+                                              1.2f, kButtonTagBase + pet, 2);
+    const CoinPurchase::CardButtons& buttons = purchase.addCardButtons(
+        face, pet, buttonAt, this, &PetScene::openPet, &PetScene::unlockPet, kButtonTagBase + pet, 3, 4);
     card.openButton = buttons.openButton;
     card.lockButton = buttons.lockButton;
     card.priceReel = buttons.priceReel;
@@ -251,6 +255,7 @@ void PetScene::buildLevelPopup() {
                                                    Vec2(150.f, 134.f), Vec2(0.5f, 0.5f), 1);
     addGauge(dialog, kPopupGaugePos, popupPips);
     popupLevelReel = MenuParts::addReel(dialog, "pet_level.png", 1, 10, 14, 0, Vec2(150.f, 186.f));
+    MenuParts::addLabel(dialog, "Lv", 9.f, Color3B::white(), Vec2(138.f, 186.f));
     curNameLabel = MenuParts::addLabel(dialog, "", 9.f, kPowerNameBlue, Vec2(58.f, 146.f));
     curInfoLabel = MenuParts::addLabel(dialog, "", 9.f, kInfoBrown, Vec2(58.f, 122.f));
     nextNameLabel = MenuParts::addLabel(dialog, "", 9.f, kPowerNameBlue, Vec2(242.f, 146.f));
@@ -268,7 +273,8 @@ void PetScene::refreshCard(int pet) {
     showLevel(shownLevel(pet), card.levelReel, card.pips);
     if (card.infoLabel) {
         card.infoLabel->setString(powerInfoText(pet, false));
-        fitWidth(card.infoLabel, kCardTextWidth);
+        if (const Node* face = MenuParts::faceOf(card.button))
+            fitWidth(card.infoLabel, face->getContentSize().width - kCardTextMargin);
     }
 }
 

@@ -51,6 +51,10 @@ constexpr float kRowSpacingPoints = 25.8f;
 constexpr float kButtonSwell = 1.1f;
 // Every label lays its line out from this x on the level-up card.
 constexpr float kUpgradeLineCentreX = 185.f;
+// The item panel's fee and buy button, points above its bottom edge.
+constexpr float kBuyRowY = 46.f;
+// Over the panels and their contents.
+constexpr int kTitleZ = 3;
 
 const Color3B kWhite(255, 255, 255);
 const Color3B kBrown(112, 55, 31);
@@ -116,7 +120,8 @@ void PowerScene::loadResource() {
 
     const float mx = common->getDesignMidPoint().x;
     SceneArt::sprite(this, "bg_common.png", Vec2(0.5f, 0.5f), Vec2(mx, 160.f));
-    SceneArt::sprite(this, "title_powerup.png", Vec2(0.5f, 0.5f), Vec2(mx, 262.f));
+    // The ribbon lies over the panels' top edges, like a banner pinned across them.
+    SceneArt::sprite(this, "title_powerup.png", Vec2(0.5f, 0.5f), Vec2(mx, 262.f), kTitleZ);
     // A hidden button over the title raises the level (a tester's shortcut of the original game).
     hiddenLevelButton = SceneArt::button(this, "image/blackDot.png", Vec2(mx, 262.f), this,
                                          &PowerScene::tmpUpgradeLevel, 1.f, -1, 1, false);
@@ -170,8 +175,8 @@ void PowerScene::buildCharacterPanel() {
     if (JAnimLayer* hero = JAnimLayer::create(1, 0, false)) {
         hero->addSpriteType(SceneArt::name("char%02d_run_%%02d.png", stage->charNum + 1), Vec2(0.5f, 0.5f), 0,
                             true, 10, 0.06f, 1, false, 0);
-        hero->setScale(0.9f);
-        hero->setPosition(Vec2(42.f, 181.f));
+        hero->setScale(0.6f);
+        hero->setPosition(Vec2(36.f, 177.f));
         panel->addChild(hero, 1);
         hero->replaceAnim(0, AnimLoop::Forever, AnimForce::Always, AnimHide::Keep, AnimRemove::Keep,
                           AnimSwitch::Now, AnimRestore::OriginalFrame, JAnimLayer::kKeepDelay);
@@ -179,30 +184,36 @@ void PowerScene::buildCharacterPanel() {
     if (JAnimLayer* pet = JAnimLayer::create(1, 0, false)) {
         pet->addSpriteType(SceneArt::name("pet_%02d_%%02d.png", stage->petNum + 1), Vec2(0.5f, 0.5f), 0, true,
                            8, 0.06f, 1, false, 0);
-        pet->setPosition(Vec2(98.f, 170.f));
+        pet->setScale(0.8f);
+        pet->setPosition(Vec2(88.f, 176.f));
         panel->addChild(pet, 1);
         pet->replaceAnim(0, AnimLoop::Forever, AnimForce::Always, AnimHide::Keep, AnimRemove::Keep,
                          AnimSwitch::Now, AnimRestore::OriginalFrame, JAnimLayer::kKeepDelay);
     }
-    SceneArt::reel(panel, "blue18_num.png", kBlueReel, Vec2(14.f, 224.f),
+    // The header band: the character's life behind a heart.
+    SceneArt::sprite(panel, "icon_ch_item01.png", Vec2(0.5f, 0.5f), Vec2(18.f, 212.f), 1);
+    SceneArt::reel(panel, "blue18_num.png", kBlueReel, Vec2(38.f, 212.f),
                    table->getDefaultLife(stage->charNum), 1);
-    charButton = SceneArt::button(panel, "bn_cha.png", Vec2(46.f, 141.f), this, &PowerScene::openCharScene,
+    charButton = SceneArt::button(panel, "bn_cha.png", Vec2(46.f, 143.f), this, &PowerScene::openCharScene,
                                   kButtonSwell, -1, 1);
-    petButton = SceneArt::button(panel, "bn_pet.png", Vec2(122.f, 141.f), this, &PowerScene::openPetScene,
+    petButton = SceneArt::button(panel, "bn_pet.png", Vec2(122.f, 143.f), this, &PowerScene::openPetScene,
                                  kButtonSwell, -1, 1);
     const int chapter = stage->getCurChapter();
     chapterButton =
-        SceneArt::button(panel, SceneArt::name("guide_cha_chapter%d.png", chapter), Vec2(160.f, 183.f), this,
+        SceneArt::button(panel, SceneArt::name("guide_cha_chapter%d.png", chapter), Vec2(158.f, 178.f), this,
                          &PowerScene::gotoChapterScene, kButtonSwell, -1, 1);
+    // The best score stands small in the strip along the button's bottom, right of its trophy.
     if (chapterButton)
-        SceneArt::reel(chapterButton, "blue18_num.png", {8, 12, 18, true, true, 8, 0.04f}, Vec2(34.f, -12.f),
-                       InfoMgr::getInstance()->getChapterBest(chapter), 1);
+        if (JNumberReel* best =
+                SceneArt::reel(chapterButton, "blue18_num.png", {8, 12, 18, true, true, 8, 0.04f},
+                               Vec2(26.f, -6.5f), InfoMgr::getInstance()->getChapterBest(chapter), 1))
+            best->setScale(0.6f);
 
     int row = 0;
     for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
         if (!table->isCharacteristic(stage->charNum, kind))
             continue;
-        const float y = 115.f - kRowSpacingPoints * static_cast<float>(row++);
+        const float y = 117.8f - kRowSpacingPoints * static_cast<float>(row++);
         JSwellButton* box =
             SceneArt::button(panel, "guide_cha_box.png", Vec2(100.f, y), this,
                              &PowerScene::selectCharacteristic, 1.05f, kCharacteristicTagBase + kind, 1);
@@ -211,8 +222,9 @@ void PowerScene::buildCharacterPanel() {
         rowButtons[kind] = box;
         SceneArt::sprite(box, SceneArt::name("icon_ch_item%02d.png", kind), Vec2(0.5f, 0.5f),
                          Vec2(-78.f, 0.f), 1);
-        levelReels[kind] = SceneArt::reel(box, "icon_ch_level.png", kCharacteristicReel, Vec2(18.f, 0.f),
+        levelReels[kind] = SceneArt::reel(box, "icon_ch_level.png", kCharacteristicReel, Vec2(40.f, 0.f),
                                           table->getCharacteristicLevelForScreen(stage->charNum, kind), 1);
+        setText(label(box, 8.f, kBrown, Vec2(1.f, 0.5f), Vec2(35.f, 0.f)), "Lv");
         JLabelTTF* name = label(box, 9.f, kWhite, Vec2(0.f, 0.5f), Vec2(-64.f, 0.f));
         setText(name, GameStringMgr::getInstance()->getGameStr(kind, "GameItemName"));
         if (name)
@@ -231,15 +243,15 @@ void PowerScene::buildItemPanel() {
     JSprite* panel = SceneArt::sprite(this, "guide_item.png", Vec2(0.5f, 0.5f), Vec2(panelX, 160.f));
     const float top = panel->getContentSize().height;
 
-    feeCoin = SceneArt::sprite(panel, "guide_item_coin.png", Vec2(0.5f, 0.5f), Vec2(22.f, 74.f), 1);
+    feeCoin = SceneArt::sprite(panel, "guide_item_coin.png", Vec2(0.5f, 0.5f), Vec2(22.f, kBuyRowY), 1);
     feeCoin->setVisible(false);
-    feeReel = SceneArt::reel(panel, "coin_num.png", kFeeReel, Vec2(38.f, 74.f), 0, 1);
+    feeReel = SceneArt::reel(panel, "coin_num.png", kFeeReel, Vec2(38.f, kBuyRowY), 0, 1);
     if (feeReel)
         feeReel->setVisible(false);
     for (int item = 1; item < kShopItems; ++item) {
         const int slot = item - 1;
         const Vec2 at(28.f + 38.f * static_cast<float>(slot % 4),
-                      top - 50.f - 36.5f * static_cast<float>(slot / 4));
+                      top - 54.f - 36.5f * static_cast<float>(slot / 4));
         JSwellButton* button =
             SceneArt::button(panel, SceneArt::name("guide_item_icon%02d.png", item + 1), at, this,
                              &PowerScene::selectPurchaseItem, kButtonSwell, kItemTagBase + item, 1);
@@ -252,13 +264,13 @@ void PowerScene::buildItemPanel() {
     }
     selectionFrame =
         SceneArt::sprite(panel, "guide_item_sel.png", Vec2(0.5f, 0.5f), Vec2(-1000.f, -1000.f), 2);
-    buyButton = SceneArt::button(panel, "bn_itembuy.png", Vec2(125.f, 74.f), this, &PowerScene::purchaseItem,
-                                 kButtonSwell, -1, 1);
+    buyButton = SceneArt::button(panel, "bn_itembuy.png", Vec2(125.f, kBuyRowY), this,
+                                 &PowerScene::purchaseItem, kButtonSwell, -1, 1);
     const float cx = panel->getContentSize().width / 2.f;
     // The name stands in the panel's header band, where white reads.
     itemName = label(panel, 10.f, kWhite, Vec2(0.5f, 0.5f), Vec2(cx, top - 12.f));
-    itemInfo = label(panel, 9.f, kBrown, Vec2(0.5f, 0.5f), Vec2(cx, 44.f));
-    itemDetail = label(panel, 9.f, kRed, Vec2(0.5f, 0.5f), Vec2(cx, 28.f));
+    itemInfo = label(panel, 9.f, kBrown, Vec2(0.5f, 0.5f), Vec2(cx, 25.f));
+    itemDetail = label(panel, 9.f, kRed, Vec2(0.5f, 0.5f), Vec2(cx, 11.f));
     setText(itemInfo, GameStringMgr::getInstance()->getGameStr(kMsgItemHint, "CommonMsg"));
     (void)table;
 

@@ -297,6 +297,7 @@ atlas image/atlas/game_common/game_common_atlas4_01
   count_{n=1..3}.png 1x1 x
   count_bar.png 1x1 x
   levelup_dlg.png 1x1 x
+  mission_dlg.png 1x1 x
   guide_mission_clear.png 1x1 x
   lve_gage.png 1x1 x
   lve_gage_up.png 1x1 x

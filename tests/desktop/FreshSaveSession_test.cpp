@@ -21,8 +21,8 @@ struct Tap {
 // Design points on the default 960 x 640 window (480 x 320 points).
 constexpr Tap kTitleTouch = {240, 60};
 constexpr Tap kChapterOne = {240, 160};
-constexpr Tap kItemThree = {389, 210};
-constexpr Tap kBuy = {410, 134};
+constexpr Tap kItemThree = {389, 191};
+constexpr Tap kBuy = {410, 121};
 constexpr Tap kPopupNo = {290, 129};
 constexpr Tap kStart = {370, 33};
 constexpr Tap kResultPowerUp = {298, 77};

@@ -191,8 +191,8 @@ TEST_F(MenuSession, PowerUpCharacterPetBingoAndAchievementsFromThePetScene) {
         tap(240, 160, "chapter 1", 0.8f),              // 1 -> power-up
         tap(133, 135, "characteristic kind 1"),        // 2
         tap(180, 99, "yes to the upgrade"),            // 3
-        tap(389, 173.5f, "the bingo ticket"),          // 4
-        tap(410, 134, "the buy button", 1.2f),         // 5 -> the bingo board
+        tap(389, 154.5f, "the bingo ticket"),          // 4
+        tap(410, 121, "the buy button", 1.2f),         // 5 -> the bingo board
         tap(239.5f, 77.5f, "bingo start", 14.f),       // 6 (spins, result, closes)
         tap(79, 161, "the character button"),          // 7 -> characters
         tap(240, 83.8f, "character 1's open button"),  // 8

@@ -588,7 +588,8 @@ void toggle(DrawContext& d) {
 void badge(DrawContext& d) {
     const Color base = d.color("color", buttonColor("blue"));
     const V2 c{d.W * 0.5f, d.H * 0.5f};
-    const float rx = d.W * 0.5f - 1.5f, ry = d.H * 0.5f - 1.5f;
+    const float inset = d.num("inset", 0.f);
+    const float rx = d.W * 0.5f - 1.5f - inset, ry = d.H * 0.5f - 1.5f - inset;
     d.c.ellipse({c.x + 1, c.y + 1.5f}, rx, ry, rgb(0x000000, 0.3f));
     d.c.ellipse(c, rx, ry, ink::line());
     d.c.ellipse(c, rx - 2, ry - 2, shade(base, 0.7f));
@@ -637,7 +638,7 @@ void tip(DrawContext& d) {
     d.c.roundRect(1, 2, d.W - 2, d.H - 3, 8.f, rgb(0x000000, 0.35f));
     d.c.roundRect(0, 0, d.W - 2, d.H - 3, 8.f, ink::line());
     d.c.gradientRoundRect(1.5f, 1.5f, d.W - 5, d.H - 6, 7.f, rgb(0xfffbe8), rgb(0xfbe7b8));
-    drawIcon(d.c, "bulb", d.H * 0.5f, d.H * 0.45f, d.H * 0.62f);
+    // No bulb of its own: the loading layer shows its "tip.png" bulb right above the tip.
     TextStyle st;
     st.sizePoints = d.num("size", 11.f);
     st.fill = ink::brown();
@@ -646,8 +647,8 @@ void tip(DrawContext& d) {
     st.shadowPoints = 0.f;
     st.language = d.language;
     st.wrap = true;
-    st.align = 0;
-    drawText(d.c, d.text(), d.H * 0.95f, 2.f, d.W - d.H * 0.95f - 6.f, d.H - 7.f, st);
+    st.align = 1;
+    drawText(d.c, d.text(), 8.f, 2.f, d.W - 18.f, d.H - 7.f, st);
 }
 
 // Rays of light around the centre; `frame` turns them.

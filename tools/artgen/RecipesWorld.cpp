@@ -382,6 +382,94 @@ void cloudTile(DrawContext& d) {
 
 // ---- Menu backgrounds and chapter thumbnails -------------------------------------------------
 
+// What sets each chapter apart, drawn over its sky and hills: the meadow's sun and trees, the
+// castle's stone wall, columns and torches, the cave's stalactites and crystals, the volcano, the
+// snowy pines, the ruins' broken arches under the moon.
+void chapterFeatures(Canvas& c, int ch, float w, float h) {
+    const ChapterPalette& P = chapterPalette(ch);
+    switch (ch) {
+    case 0:
+        c.circle({w * 0.8f, h * 0.22f}, h * 0.11f, rgb(0xfff07a));
+        c.ellipse({w * 0.25f, h * 0.2f}, w * 0.1f, h * 0.06f, rgb(0xffffff, 0.9f));
+        c.ellipse({w * 0.33f, h * 0.17f}, w * 0.08f, h * 0.06f, rgb(0xffffff, 0.9f));
+        for (float tx : {0.12f, 0.9f}) {
+            c.roundRect(w * tx - 1.5f, h * 0.5f, 3.f, h * 0.3f, 1.f, rgb(0x7a4a2a));
+            c.circleRim({w * tx, h * 0.48f}, h * 0.12f, rgb(0x4fb548), ink::line(), 0.8f);
+        }
+        break;
+    case 1:
+        // Brick courses over the whole wall, two columns and a torch between them.
+        // Bricks are cut at the picture's sides, half bricks at the ends of every other course.
+        for (int row = 0; row < 8; ++row)
+            for (int col = -1; col < 7; ++col) {
+                const float bw = w / 6.f, bh = h * 0.1f;
+                const float x0 = std::max(1.f, col * bw + (row % 2) * bw * 0.5f);
+                const float x1 = std::min(w - 1.f, col * bw + (row % 2) * bw * 0.5f + bw - 1.f);
+                if (x1 - x0 < 2.f)
+                    continue;
+                c.roundRectRim(x0, row * bh + 1.f, x1 - x0, bh - 1.f, 1.f,
+                               shade(P.far, row % 3 == 0 ? 1.1f : 0.95f), shade(P.far, 0.7f), 0.6f);
+            }
+        for (float cx : {0.18f, 0.82f}) {
+            c.roundRectRim(w * cx - w * 0.06f, h * 0.05f, w * 0.12f, h * 0.8f, 1.f, shade(P.mid, 1.2f),
+                           ink::line(), 0.8f);
+        }
+        c.roundRect(w * 0.5f - 1.5f, h * 0.28f, 3.f, h * 0.14f, 1.f, rgb(0x5a4030));
+        c.polygon({{w * 0.5f - 5, h * 0.28f}, {w * 0.5f, h * 0.12f}, {w * 0.5f + 5, h * 0.28f}},
+                  rgb(0xff9a2a));
+        c.polygon({{w * 0.5f - 2.5f, h * 0.28f}, {w * 0.5f, h * 0.18f}, {w * 0.5f + 2.5f, h * 0.28f}},
+                  rgb(0xfff07a));
+        break;
+    case 2:
+        for (int i = 0; i < 7; ++i) {
+            const float x = w * (0.07f + i * 0.145f),
+                        len = h * (0.12f + 0.1f * static_cast<float>((i * 3) % 4));
+            c.polygon({{x - w * 0.04f, 0.f}, {x, len}, {x + w * 0.04f, 0.f}}, shade(P.far, 0.8f));
+        }
+        c.roundRect(w * 0.7f, h * 0.08f, w * 0.07f, h * 0.78f, 2.f, rgb(0x9ee8ff, 0.75f));
+        for (int i = 0; i < 3; ++i) {
+            const float x = w * (0.2f + i * 0.18f), b = h * 0.84f, t = h * (0.6f - 0.06f * i);
+            c.polygonRim({{x - w * 0.04f, b}, {x, t}, {x + w * 0.04f, b}}, rgb(0x7af0e0), ink::line(), 0.7f);
+        }
+        break;
+    case 3:
+        c.polygonRim(
+            {{w * 0.2f, h * 0.82f}, {w * 0.45f, h * 0.25f}, {w * 0.6f, h * 0.25f}, {w * 0.85f, h * 0.82f}},
+            shade(P.mid, 0.9f), ink::line(), 0.8f);
+        c.polygon(
+            {{w * 0.45f, h * 0.25f}, {w * 0.5f, h * 0.42f}, {w * 0.55f, h * 0.3f}, {w * 0.6f, h * 0.25f}},
+            rgb(0xff6a1a));
+        for (int i = 0; i < 3; ++i)
+            c.circle({w * (0.52f + 0.05f * i), h * (0.17f - 0.05f * i)}, h * (0.05f + 0.02f * i),
+                     rgb(0x5a4a4a, 0.7f));
+        c.roundRect(0.f, h * 0.8f, w, h * 0.06f, 2.f, rgb(0xff8a2a, 0.8f));
+        break;
+    case 4:
+        for (int i = 0; i < 4; ++i) {
+            const float x = w * (0.12f + i * 0.25f), b = h * 0.82f, t = h * (0.36f + 0.08f * (i % 2));
+            c.polygonRim({{x - w * 0.08f, b}, {x, t}, {x + w * 0.08f, b}}, rgb(0x2f7a4a), ink::line(), 0.7f);
+            c.polygon({{x - w * 0.035f, t + (b - t) * 0.3f}, {x, t}, {x + w * 0.035f, t + (b - t) * 0.3f}},
+                      rgb(0xffffff));
+        }
+        for (int i = 0; i < 9; ++i)
+            c.circle({w * hash01(i * 7u + 11u), h * 0.6f * hash01(i * 7u + 12u)}, 1.3f, rgb(0xffffff, 0.9f));
+        break;
+    default:
+        c.circle({w * 0.78f, h * 0.2f}, h * 0.1f, rgb(0xf4f0d0));
+        for (float ax : {0.15f, 0.5f}) {
+            const float aw = w * 0.26f, top = h * 0.3f;
+            c.roundRectRim(w * ax, top, aw * 0.22f, h * 0.52f, 1.f, shade(P.mid, 1.3f), ink::line(), 0.8f);
+            c.roundRectRim(w * ax + aw * 0.78f, top + h * 0.12f, aw * 0.22f, h * 0.4f, 1.f,
+                           shade(P.mid, 1.3f), ink::line(), 0.8f);
+            c.roundRectRim(w * ax, top - h * 0.06f, aw * 0.7f, h * 0.08f, 1.f, shade(P.mid, 1.3f),
+                           ink::line(), 0.8f);
+        }
+        c.polygonRim({{w * 0.86f, h * 0.82f}, {w * 0.9f, h * 0.6f}, {w * 0.94f, h * 0.82f}}, rgb(0xc89aff),
+                     ink::line(), 0.7f);
+        break;
+    }
+}
+
 void landscape(Canvas& c, int ch, float x0, float y0, float w, float h) {
     const ChapterPalette& P = chapterPalette(ch);
     c.save();
@@ -389,25 +477,26 @@ void landscape(Canvas& c, int ch, float x0, float y0, float w, float h) {
     c.fillShape(
         0, 0, w, h, [&](float x, float y) { return sdRoundBox(x, y, 0, 0, w, h, 6.f); },
         [&](float, float y) { return mix(P.skyTop, P.skyBottom, y / h); });
-    const Strip s{0.f, w};
-    c.fillShape(
-        0, 0, w, h,
-        [&](float x, float y) {
-            return std::max((h * 0.6f - h * 0.12f * ridge(x, w, 5 + ch) - y) * 0.7f,
-                            sdRoundBox(x, y, 0, 0, w, h, 6.f));
-        },
-        [&](float, float) { return P.far; });
-    c.fillShape(
-        0, 0, w, h,
-        [&](float x, float y) {
-            return std::max((h * 0.78f - h * 0.08f * ridge(x, w, 9 + ch) - y) * 0.7f,
-                            sdRoundBox(x, y, 0, 0, w, h, 6.f));
-        },
-        [&](float, float) { return P.mid; });
+    if (ch != 1) { // the castle is a wall, not hills
+        c.fillShape(
+            0, 0, w, h,
+            [&](float x, float y) {
+                return std::max((h * 0.6f - h * 0.12f * ridge(x, w, 5 + ch) - y) * 0.7f,
+                                sdRoundBox(x, y, 0, 0, w, h, 6.f));
+            },
+            [&](float, float) { return P.far; });
+        c.fillShape(
+            0, 0, w, h,
+            [&](float x, float y) {
+                return std::max((h * 0.78f - h * 0.08f * ridge(x, w, 9 + ch) - y) * 0.7f,
+                                sdRoundBox(x, y, 0, 0, w, h, 6.f));
+            },
+            [&](float, float) { return P.mid; });
+    }
+    chapterFeatures(c, ch, w, h);
     c.fillShape(
         0, 0, w, h, [&](float, float y) { return std::max(h * 0.88f - y, std::fabs(y - h) - 100.f); },
         [&](float, float) { return P.ground; });
-    (void)s;
     // A bridge of tiles with a coin trail, in the chapter's colours.
     for (int i = 0; i < 6; ++i) {
         c.roundRectRim(w * 0.05f + i * w * 0.15f, h * 0.84f, w * 0.14f, h * 0.1f, 1.5f, shade(P.ground, 1.3f),
@@ -419,24 +508,27 @@ void landscape(Canvas& c, int ch, float x0, float y0, float w, float h) {
     c.restore();
 }
 
+// A chapter's card: a header strip for its name (a label the scene lays over it), the chapter's own
+// scenery, and a lower well for the best score (a trophy, and the reel the scene puts beside it) or
+// the open and lock buttons. The power-up scene's small button is the scenery with a dark strip
+// along its bottom for the best score.
 void chapterArt(DrawContext& d) {
     const int ch = d.integer("chapter", 0);
     if (d.str("style") == "button") {
         drawPanel(d.c, 0, 0, d.W, d.H, chapterPalette(ch).accent, rgb(0, 0.f), 0.f, "", 0);
         landscape(d.c, ch, 4.f, 4.f, d.W - 10.f, d.H - 11.f);
+        const float strip = d.num("strip", 0.f);
+        if (strip > 0.f) {
+            d.c.roundRect(4.f, d.H - 7.f - strip, d.W - 10.f, strip, 3.f, rgb(0x102040, 0.72f));
+            drawIcon(d.c, "trophy", 4.f + strip * 0.6f, d.H - 7.f - strip * 0.5f, strip * 0.8f);
+        }
         return;
     }
-    drawPanel(d.c, 0, 0, d.W, d.H, rgb(0xfff3d9), chapterPalette(ch).accent, 22.f, "", 0);
-    landscape(d.c, ch, 8.f, 28.f, d.W - 18.f, d.H - 72.f);
-    d.c.circleRim({d.W * 0.5f - 2.f, 13.5f}, 9.f, rgb(0xffffff), ink::line(), 1.2f);
-    TextStyle st;
-    st.sizePoints = 13.f;
-    st.fill = ink::brown();
-    st.fillBottom = st.fill;
-    st.outlinePoints = 0.f;
-    st.shadowPoints = 0.f;
-    drawText(d.c, std::to_string(ch), d.W * 0.5f - 12.f, 4.f, 20.f, 19.f, st);
-    d.c.roundRect(8.f, d.H - 40.f, d.W - 18.f, 28.f, 8.f, rgb(0x000000, 0.1f));
+    const float header = 22.f, well = d.num("well", 36.f);
+    drawPanel(d.c, 0, 0, d.W, d.H, rgb(0xfff3d9), chapterPalette(ch).accent, header, "", 0);
+    landscape(d.c, ch, 8.f, header + 5.f, d.W - 18.f, d.H - header - well - 14.f);
+    d.c.roundRect(8.f, d.H - well - 6.f, d.W - 18.f, well, 8.f, rgb(0x000000, 0.1f));
+    drawIcon(d.c, "trophy", 15.f, d.H - 6.f - well * 0.5f, 16.f);
 }
 
 // Full-screen backdrops: the menus' common background, the title scene and the launch splash.

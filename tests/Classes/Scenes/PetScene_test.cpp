@@ -275,9 +275,10 @@ TEST_F(PetSceneTest, CardTextsStayInsideTheCardInEveryLanguage) {
                      {scene->getCard(pet)->nameLabel, scene->getCard(pet)->infoLabel}) {
                     ASSERT_NE(label, nullptr);
                     const float shown = label->getContentSize().width * label->getScaleX();
+                    const float card = label->getParent()->getContentSize().width;
                     EXPECT_GT(shown, 0.f) << label->getString();
-                    EXPECT_LE(shown, 146.f - 2 * 8.f) << label->getString();
-                    EXPECT_EQ(label->getPosition().x, 73.f); // centred on the card
+                    EXPECT_LE(shown, card - 2 * 8.f) << label->getString();
+                    EXPECT_EQ(label->getPosition().x, card / 2.f); // centred on the card
                 }
             }
             director().reset();
