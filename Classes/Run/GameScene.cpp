@@ -830,7 +830,8 @@ void GameScene::showMissionResult() {
     const std::string line = mission->isAchieved()
                                  ? strings->formatGameStr(46, TextGroup::CommonMsg, mission->getReward())
                                  : strings->getGameStr(47, TextGroup::CommonMsg);
-    missionResult = makeLabel(line, 11.f, Vec2(134.f, 173.5f));
+    // At 10 points its line fits between the meters' digits (up to 167) and the best score's (from 180).
+    missionResult = makeLabel(line, 10.f, Vec2(134.f, 173.5f));
     if (!mission->isAchieved())
         missionResult->setColor(Color3B(150, 120, 100));
     resultPanel->addChild(missionResult);
