@@ -5,15 +5,10 @@
 #include "DesktopHost.h"
 
 #include "App/GameCommon.h"
-#include "App/GameSoundMgr.h"
-#include "Progress/AchieveMgr.h"
-#include "Progress/GameStringMgr.h"
+#include "Launch/GameSingletons.h"
 #include "Progress/InfoMgr.h"
-#include "Progress/InfoTable.h"
-#include "Run/CalcMgr.h"
 #include "Run/GameMgr.h"
 #include "Run/GameScene.h"
-#include "Run/MissionMgr.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "Scenes/SceneFactory.h"
@@ -55,15 +50,7 @@ void resetGame() {
     engine::Director::getInstance().reset();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
-    MissionMgr::resetForTests();
-    CalcMgr::resetForTests();
-    StageMgr::resetForTests();
-    AchieveMgr::resetForTests();
-    InfoTable::resetForTests();
-    InfoMgr::releaseInstance();
-    GameStringMgr::releaseInstance();
-    GameSoundMgr::releaseInstance();
-    GameCommon::releaseInstance();
+    resetGameSingletons();
 }
 
 // The game on a 960 x 640 frame with hd art and a fresh record, as the desktop sets it up.

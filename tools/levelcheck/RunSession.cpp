@@ -1,15 +1,10 @@
 #include "RunSession.h"
 
-#include "App/ExternMgr.h"
 #include "App/GameCommon.h"
-#include "App/GameSoundMgr.h"
 #include "JLib/JSpriteBatchNode.h"
-#include "Progress/AchieveMgr.h"
+#include "Launch/GameSingletons.h"
 #include "Progress/InfoMgr.h"
-#include "Progress/InfoTable.h"
-#include "Run/CalcMgr.h"
 #include "Run/GameMgr.h"
-#include "Run/MissionMgr.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BridgeMgr.h"
@@ -69,15 +64,7 @@ void freshRecord(const std::string& saveDir, int chapter, int lifeSavingLevel) {
 } // namespace
 
 void dropSingletons() {
-    MissionMgr::resetForTests();
-    CalcMgr::resetForTests();
-    StageMgr::resetForTests();
-    AchieveMgr::resetForTests();
-    InfoTable::resetForTests();
-    InfoMgr::releaseInstance();
-    GameSoundMgr::releaseInstance();
-    GameCommon::releaseInstance();
-    ExternMgr::releaseInstance();
+    resetGameSingletons();
 }
 
 bool startRun(int chapter, long seed, const std::string& saveDir, int lifeSavingLevel, RunSession& out,

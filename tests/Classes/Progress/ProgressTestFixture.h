@@ -4,6 +4,7 @@
 
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "Launch/GameSingletons.h"
 #include "Progress/AchieveMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
@@ -48,14 +49,5 @@ protected:
     testsupport::TempDir dir;
 
 private:
-    static void dropSingletons() {
-        MissionMgr::resetForTests();
-        CalcMgr::resetForTests();
-        StageMgr::resetForTests();
-        AchieveMgr::resetForTests();
-        InfoTable::resetForTests();
-        InfoMgr::releaseInstance();
-        GameSoundMgr::releaseInstance();
-        GameCommon::releaseInstance();
-    }
+    static void dropSingletons() { resetGameSingletons(); }
 };

@@ -7,6 +7,7 @@
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "Launch/GameSingletons.h"
 #include "Progress/AchieveMgr.h"
 #include "Progress/GameStringMgr.h"
 #include "Progress/InfoMgr.h"
@@ -48,16 +49,7 @@ protected:
         engine::Director::getInstance().reset();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         engine::TextureCache::getInstance().removeAllTextures();
-        MissionMgr::resetForTests();
-        CalcMgr::resetForTests();
-        StageMgr::resetForTests();
-        AchieveMgr::resetForTests();
-        InfoTable::resetForTests();
-        InfoMgr::releaseInstance();
-        GameStringMgr::releaseInstance();
-        GameSoundMgr::releaseInstance();
-        ExternMgr::releaseInstance();
-        GameCommon::releaseInstance();
+        resetGameSingletons();
         engine::resetLogOnce();
     }
     // The same and the settings store forgotten too.
