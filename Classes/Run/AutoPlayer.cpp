@@ -240,7 +240,8 @@ void AutoPlayer::look(const Hero& hero, const BridgeMgr& bridges, float dtSecond
             Box{fromX - kLookAheadPoints, toX + kLookAheadPoints * 4.f, 0.f, kFeverFloorY, false, true});
 
     // In the grace period after a dash, a fever or a revival the hero passes through every block
-    // but the safe floors, as a player soon learns.
+    // but the safe floors, as a player soon learns; but the period ends, and a hero inside a roof
+    // then is hurt: the other blocks hold nobody up and are still kept clear of.
     const bool grace = stage->powerMgr != nullptr && stage->powerMgr->peekPower(kPowerGracePeriod);
     size_t seen = 0;
     for (int i = 0; i < bridges.getFlowCount() && !stage->isFever; ++i) {
@@ -250,15 +251,16 @@ void AutoPlayer::look(const Hero& hero, const BridgeMgr& bridges, float dtSecond
         const Vec2 world = segment->convertToWorldSpace(Vec2(0.f, 0.f));
         const Vec2 origin = space ? space->convertToNodeSpace(world) : world;
         for (const RefPtr<BlockBox>& block : segment->blocks) {
-            if ((block->isCloud && !segment->cloudShown && !grace) || (grace && !block->rebornLandable))
+            if (block->isCloud && !segment->cloudShown && !grace)
                 continue;
+            const bool holds = !grace || block->rebornLandable;
             const Rect b = block->getBlockRect();
             const float minX = b.getMinX() + origin.x;
             const float maxX = b.getMaxX() + origin.x;
             if (maxX < fromX || minX > toX || boxes.size() == boxes.capacity())
                 continue;
             boxes.push_back(Box{minX, maxX, b.getMinY() + origin.y, b.getMaxY() + origin.y, block->isCloud,
-                                block->openAbove});
+                                block->openAbove && holds});
         }
         for (const RefPtr<GameItem>& item : segment->items) {
             if (item->kind != GameItem::kKindMonster || !item->active)

@@ -17,8 +17,9 @@ struct Options {
     int rounds = 3;
     int firstRound = 1; // rounds firstRound..rounds are checked
     float frameSeconds = 1.f / 60.f;
-    // A segment fails when the hero loses more than this share of its full life on it.
-    float maxLifeShare = 0.3f;
+    // A segment fails when the hero loses more than this share of its full life on it: by default
+    // any hit at all, since the cleanest line through a shipped segment takes none at rounds 1-3.
+    float maxLifeShare = 0.f;
     long seed = 1;
     bool verbose = false;
     // Prints every frame the hero spends on this list position (-1: none).
