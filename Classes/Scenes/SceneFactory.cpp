@@ -8,11 +8,11 @@
 #include "Scenes/CoinShopScene.h"
 #include "Scenes/MainScene.h"
 #include "Scenes/PetScene.h"
-#include "Scenes/PlaceholderScene.h"
 #include "Scenes/PowerScene.h"
 #include "Scenes/StarShopScene.h"
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
 
@@ -46,6 +46,10 @@ SceneBuilder builderFor(int sceneType) {
     }
 }
 
+void logNoSceneType(int sceneType) {
+    engine::log("SceneFactory: %d is no scene type; the scene stays as it is", sceneType);
+}
+
 } // namespace
 
 bool SceneFactory::hasScene(int sceneType) {
@@ -55,13 +59,20 @@ bool SceneFactory::hasScene(int sceneType) {
 engine::Scene* SceneFactory::create(int sceneType) {
     if (SceneBuilder build = builderFor(sceneType))
         return build();
-    return PlaceholderScene::scene(sceneType);
+    logNoSceneType(sceneType);
+    return nullptr;
 }
 
 void SceneFactory::replaceScene(int sceneType) {
+    // An unknown number leaves the scene and the loading flag as they are.
+    SceneBuilder build = builderFor(sceneType);
+    if (!build) {
+        logNoSceneType(sceneType);
+        return;
+    }
     GameCommon* common = GameCommon::getInstance();
     common->loadWithLoadingLayer = GameCommon::loadsBehindLoadingLayer(common->getCurSceneType(), sceneType);
-    engine::Scene* next = create(sceneType);
+    engine::Scene* next = build();
     if (!next)
         return;
     engine::Director::getInstance().replaceScene(

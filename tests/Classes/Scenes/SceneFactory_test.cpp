@@ -1,4 +1,3 @@
-#include "Scenes/PlaceholderScene.h"
 #include "Scenes/SceneFactory.h"
 
 #include "SceneStage.h"
@@ -9,20 +8,23 @@ using scenetest::SceneStage;
 
 class SceneFactoryTest : public SceneStage {};
 
-// Every scene type, and numbers that are no scene type, give a scene; the placeholder records the
-// type it stands for, as a real scene records its own.
-TEST_F(SceneFactoryTest, EveryTypeGivesAScene) {
+// Each of the nine scene types gives its scene, which records its own type once it runs; a number
+// that is no scene type gives none and says so.
+TEST_F(SceneFactoryTest, EveryTypeGivesItsSceneAndNoOtherNumberDoes) {
     for (int type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1000}) {
         SCOPED_TRACE(type);
+        const bool known = type >= SceneType::Main && type <= SceneType::StarShop;
+        EXPECT_EQ(SceneFactory::hasScene(type), known);
+        logLines.clear();
         engine::RefPtr<engine::Scene> scene(SceneFactory::create(type));
-        ASSERT_NE(scene.get(), nullptr);
-        if (SceneFactory::hasScene(type))
+        if (!known) {
+            EXPECT_EQ(scene.get(), nullptr);
+            EXPECT_TRUE(logged(std::to_string(type) + " is no scene type"));
             continue;
+        }
+        ASSERT_NE(scene.get(), nullptr);
         director().runWithScene(scene.get());
         step();
-        PlaceholderScene* placeholder = sceneLayer<PlaceholderScene>();
-        ASSERT_NE(placeholder, nullptr);
-        EXPECT_EQ(placeholder->getStandInType(), type);
         EXPECT_EQ(common()->getCurSceneType(), type);
         director().reset();
     }
@@ -56,20 +58,22 @@ TEST_F(SceneFactoryTest, ReplaceSetsTheLoadingFlagForTheTrip) {
     }
 }
 
-// A placeholder goes back to the title on the back key and on a touch, once. (Every scene type
-// has its scene by now, so a number that is no scene type stands in.)
-TEST_F(SceneFactoryTest, PlaceholderLeadsBackToTheTitle) {
-    constexpr int kNoSuchScene = 9;
-    for (bool byKey : {true, false}) {
-        SCOPED_TRACE(byKey ? "back key" : "touch");
-        enter(kNoSuchScene);
-        if (byKey)
-            back();
-        else
-            tap(common()->getDesignMidPoint());
-        ASSERT_TRUE(director().hasPendingScene() || director().isInTransition());
+// Asked for a number that is no scene type, the scene on screen stays, nothing is queued and the
+// loading flag keeps its value.
+TEST_F(SceneFactoryTest, AnUnknownSceneNumberIsLoggedAndIgnored) {
+    for (int type : {-1, 9, 1000}) {
+        SCOPED_TRACE(type);
+        enter(SceneType::Main);
+        engine::Scene* before = director().getRunningScene();
+        common()->loadWithLoadingLayer = true;
+        logLines.clear();
+        SceneFactory::replaceScene(type);
+        EXPECT_FALSE(director().hasPendingScene());
+        EXPECT_TRUE(logged(std::to_string(type) + " is no scene type"));
         finishChange();
+        EXPECT_EQ(director().getRunningScene(), before);
         EXPECT_EQ(common()->getCurSceneType(), SceneType::Main);
+        EXPECT_TRUE(common()->loadWithLoadingLayer);
         director().reset();
     }
 }
