@@ -1,6 +1,7 @@
 #include "App/GameSoundMgr.h"
 
 #include "App/GameCommon.h"
+#include "App/SoundEffect.h"
 #include "Progress/InfoMgr.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
@@ -130,7 +131,7 @@ void GameSoundMgr::setBGVolume(float volume) {
 void GameSoundMgr::setSoundOnOff(bool on) {
     soundOn = on;
     if (on)
-        playGameSound(0);
+        playGameSound(SoundEffect::Button);
 }
 
 void GameSoundMgr::setMusicOnOff(bool on) {

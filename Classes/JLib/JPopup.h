@@ -4,6 +4,7 @@
 // it, and closes it from its handlers; the pop and fold run on the director's actions.
 #pragma once
 
+#include "App/SoundEffect.h"
 #include "JLib/JLayer.h"
 
 #include "engine/Selectors.h"
@@ -17,8 +18,8 @@ class JSwellButton;
 class JPopup : public JLayer {
 public:
     static constexpr float kButtonSwellScale = 1.2f;
-    static constexpr int kOpenSound = 11;
-    static constexpr int kButtonSound = 0;
+    static constexpr int kOpenSound = SoundEffect::PopupOpen;
+    static constexpr int kButtonSound = SoundEffect::Button;
 
     static JPopup* create();
 

@@ -2,6 +2,7 @@
 
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JButton.h"
 #include "JLib/JLabelTTF.h"
 #include "JLib/JPopup.h"
@@ -144,7 +145,7 @@ void BingoGame::startClicked(engine::Ref*) {
     if (!open || started)
         return;
     started = true;
-    GameSoundMgr::getInstance()->playGameSound(0);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::Button);
     if (startButton)
         startButton->disable();
     for (BingoRow* cell : cells)

@@ -5,6 +5,7 @@
 // and reused for every ticket; driven by its start button and its own timers and actions.
 #pragma once
 
+#include "App/SoundEffect.h"
 #include "JLib/JLayer.h"
 #include "Progress/InfoTable.h"
 
@@ -24,8 +25,8 @@ public:
     // Items 0 to 6 can be won (only 1, 2, 5 and 6 are on the cells).
     static constexpr int kItems = InfoTable::purchasableItemCount - 1;
     static constexpr float kCheckSeconds = 0.5f;
-    static constexpr int kWinSound = 15;
-    static constexpr int kLossSound = 16;
+    static constexpr int kWinSound = SoundEffect::BingoWin;
+    static constexpr int kLossSound = SoundEffect::BingoLoss;
     // The three cells of each line, in the order they are checked.
     static constexpr int kLineCells[kLines][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 3, 6},
                                                   {1, 4, 7}, {2, 5, 8}, {0, 4, 8}, {2, 4, 6}};

@@ -4,6 +4,7 @@
 // reads `isStopped` and `getResult`; its icons report through BingoUnitDelegate.
 #pragma once
 
+#include "App/SoundEffect.h"
 #include "JLib/JLayer.h"
 #include "Run/BingoUnitDelegate.h"
 
@@ -18,7 +19,7 @@ public:
     static constexpr int kUnits = 4;
     static constexpr std::array<int, kUnits> kUnitItems = {1, 2, 5, 6};
     static constexpr int kCells = 9;
-    static constexpr int kStepSound = 32;
+    static constexpr int kStepSound = SoundEffect::BingoRowStops;
 
     static BingoRow* Create(int cellIndex);
     // Steps before cell `cellIndex` stops: the cells stop along the diagonals from the top left.

@@ -3,6 +3,7 @@
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JAnimLayer.h"
 #include "JLib/JNumberReel.h"
 #include "JLib/JSceneLayer.h"
@@ -460,7 +461,7 @@ void GameMgr::checkToStartFever() {
     effectPool->setVisible(false);
     feverEffectPool->hideSprites();
     feverEffectPool->setVisible(true);
-    GameSoundMgr::getInstance()->playGameSound(19);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::FeverStarts);
     startFeverTitles();
     waitAndCallFunc(2.0f, kCodeFeverStart);
 }
@@ -595,7 +596,7 @@ bool GameMgr::checkHeroJustDead() {
                          AnimRemove::Keep, AnimSwitch::Now, AnimRestore::LastFrame, JAnimLayer::kKeepDelay);
     current->setOpacity(static_cast<uint8_t>(255));
     if (stage->deathSoundArmed) {
-        GameSoundMgr::getInstance()->playGameSound(14);
+        GameSoundMgr::getInstance()->playGameSound(SoundEffect::HeroDies);
         stage->deathSoundArmed = false;
     }
     pm->eraseAllCharacterPowers();

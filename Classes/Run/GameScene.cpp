@@ -3,6 +3,7 @@
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JAnimLayer.h"
 #include "JLib/JButton.h"
 #include "JLib/JLabelTTF.h"
@@ -66,7 +67,7 @@ enum Code {
 
 constexpr int kReelCount = 4;
 constexpr float kReelCheckSeconds = 0.1f;
-constexpr int kResultLoopSound = 10;
+constexpr int kResultLoopSound = SoundEffect::ResultReels;
 constexpr float kScoreCentreX = 134.f;
 // Half the height of a result digit: the reels stand on their rows (see buildResultPanel).
 constexpr float kResultDigitLift = 8.5f;
@@ -552,7 +553,7 @@ void GameScene::resumeGame(int code) {
     for (int i = 2; i >= 0; --i) {
         JSprite* digit = countDigits[static_cast<size_t>(i)];
         steps.push_back(CallFunc::create([digit] {
-            GameSoundMgr::getInstance()->playGameSound(31);
+            GameSoundMgr::getInstance()->playGameSound(SoundEffect::CountdownDigit);
             digit->stopAllActions();
             digit->setVisible(true);
             digit->runAction(Sequence::create(ScaleTo::create(0.2f, 1.f), DelayTime::create(0.4f),
@@ -567,7 +568,7 @@ void GameScene::resumeGame(int code) {
     steps.push_back(CallFunc::create([go] {
         go->setVisible(true);
         go->scaleUpOriginal();
-        GameSoundMgr::getInstance()->playGameSound(21);
+        GameSoundMgr::getInstance()->playGameSound(SoundEffect::CountdownGo);
     }));
     steps.push_back(DelayTime::create(0.8f));
     steps.push_back(CallFunc::create(
@@ -588,7 +589,7 @@ void GameScene::resumeGame(int code) {
 void GameScene::tick(float dtSeconds) {
     frameTimes[static_cast<size_t>(frameCursor)] = std::min(dtSeconds, kMaxFrameSeconds);
     frameCursor = (frameCursor + 1) % kFrameSamples;
-    meanFrameSeconds = std::accumulate(frameTimes.begin(), frameTimes.end(), 0.f) * 0.05f;
+    meanFrameSeconds = std::accumulate(frameTimes.begin(), frameTimes.end(), 0.f) * kFrameSampleWeight;
     const float mean = meanFrameSeconds;
 
     if (emitLight->isVisible()) {
@@ -715,7 +716,7 @@ void GameScene::pauseClicked(Ref*) {
     pauseButton->disable();
     pausePausables();
     showDimmer();
-    GameSoundMgr::getInstance()->playGameSound(11);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::PopupOpen);
     for (JSprite* digit : countDigits) {
         digit->stopAllActions();
         digit->setScale(0.1f);
@@ -728,7 +729,7 @@ void GameScene::pauseClicked(Ref*) {
 void GameScene::resumeClicked(Ref*) {
     if (!ready || !pauseMenu->isVisible() || pauseButton->isEnabled())
         return;
-    GameSoundMgr::getInstance()->playGameSound(0);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::Button);
     GameSoundMgr::getInstance()->resumeBackground();
     ExternMgr::getInstance()->hideAd();
     pauseButton->enable();
@@ -743,7 +744,7 @@ void GameScene::resumeClicked(Ref*) {
 void GameScene::backClicked(Ref*) {
     if (!ready)
         return;
-    GameSoundMgr::getInstance()->playGameSound(0);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::Button);
     ExternMgr::getInstance()->hideAd();
     SceneFactory::replaceScene(SceneType::Power);
 }
@@ -751,7 +752,7 @@ void GameScene::backClicked(Ref*) {
 void GameScene::chapterClicked(Ref*) {
     if (!ready)
         return;
-    GameSoundMgr::getInstance()->playGameSound(0);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::Button);
     SceneFactory::replaceScene(SceneType::Chapter);
 }
 
@@ -929,7 +930,7 @@ void GameScene::startScore() {
     scoreReel->setPositionX(kScoreCentreX + width * 0.7f);
     scoreReel->runAction(Spawn::create(ScaleTo::create(0.1f, 1.f),
                                        MoveTo::create(0.1f, Vec2(kScoreCentreX + width * 0.5f, y))));
-    GameSoundMgr::getInstance()->playGameSound(22);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::ResultScore);
     if (newRecord)
         waitAndCallFunc(1.0f, kCodeNewRecord);
 }
@@ -939,7 +940,7 @@ void GameScene::startScore() {
 void GameScene::flipHelp(Ref* sender) {
     if (!ready || helpLayer == nullptr)
         return;
-    GameSoundMgr::getInstance()->playGameSound(0);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::Button);
     int visible = 0;
     for (int i = 0; i < 4; ++i)
         if (helpPages[static_cast<size_t>(i)]->isVisible())
@@ -967,7 +968,7 @@ void GameScene::flipHelp(Ref* sender) {
 void GameScene::skipHelp(Ref*) {
     if (!ready)
         return;
-    GameSoundMgr::getInstance()->playGameSound(0);
+    GameSoundMgr::getInstance()->playGameSound(SoundEffect::Button);
     runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([this] { deleteHelp(); })));
 }
 
@@ -1014,7 +1015,7 @@ void GameScene::functionCalled(Node*, void* data) {
         break;
     case kCodeLevelUpCard: {
         levelUpCard->openPopup();
-        GameSoundMgr::getInstance()->playGameSound(30);
+        GameSoundMgr::getInstance()->playGameSound(SoundEffect::LevelUp);
         const Vec2 home = levelUpPicture->getPosition();
         levelUpPicture->runAction(
             Repeat::create(Sequence::create(MoveTo::create(0.16f, home + Vec2(0.f, 18.f)),
@@ -1050,7 +1051,7 @@ void GameScene::functionCalled(Node*, void* data) {
         break;
     case kCodeResultMusic:
         GameSoundMgr::getInstance()->stopBackground();
-        GameSoundMgr::getInstance()->playGameSound(6);
+        GameSoundMgr::getInstance()->playGameSound(SoundEffect::ResultOpen);
         showMissionResult(); // the run's last frames have polled the mission by now
         break;
     case kCodeReborn:
@@ -1067,7 +1068,7 @@ void GameScene::functionCalled(Node*, void* data) {
         powerMgr->checkPurchasedItem();
         break;
     case kCodeNewRecord:
-        GameSoundMgr::getInstance()->playGameSound(23);
+        GameSoundMgr::getInstance()->playGameSound(SoundEffect::NewRecord);
         newRecordMark->setVisible(true);
         break;
     case kCodeCentreCountBar: {

@@ -36,6 +36,8 @@ protected:
 class GameScene : public SceneLayer {
 public:
     static constexpr int kFrameSamples = 20;
+    // Each sample's share of the mean (the mean is a product, as it always was, not a quotient).
+    static constexpr float kFrameSampleWeight = 1.f / kFrameSamples;
     // A single long frame (a stall) counts as at most this long.
     static constexpr float kMaxFrameSeconds = 0.08f;
     // Touches: the jump and slide areas start this far below the middle (view y grows downwards),

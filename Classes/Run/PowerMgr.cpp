@@ -1,6 +1,7 @@
 #include "Run/PowerMgr.h"
 
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Run/StageMgr.h"
@@ -47,9 +48,9 @@ constexpr int kDashRunning = 34;
 constexpr int kGracePeriod = 36;
 
 // Looping sounds of the packs.
-constexpr int kStarSound = 24;
-constexpr int kMagnetSound = 26;
-constexpr int kDashSound = 27;
+constexpr int kStarSound = SoundEffect::StarPower;
+constexpr int kMagnetSound = SoundEffect::MagnetPower;
+constexpr int kDashSound = SoundEffect::DashPower;
 
 // Effect pictures of the pool that sit on the hero.
 constexpr int kStarEffect = 2;

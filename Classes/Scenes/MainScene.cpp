@@ -3,6 +3,7 @@
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JSprite.h"
 #include "JLib/JSwellButton.h"
 #include "Progress/AchieveMgr.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kMainAtlas = "image/atlas/main_scene/main_scene";
 constexpr float kPieceMoveSeconds = 0.1f;
-constexpr int kStartSound = 18;
+constexpr int kStartSound = SoundEffect::GameStart;
 
 // Messages of "CommonMsg" the title shows.
 constexpr int kMsgExit = 23;

@@ -2,6 +2,7 @@
 
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JLabelTTF.h"
 #include "JLib/JNumberReel.h"
 #include "JLib/JSprite.h"
@@ -23,9 +24,9 @@ using namespace engine;
 namespace {
 
 constexpr Color3B kBrown(112, 55, 31);
-constexpr int kClickSound = 0;
-constexpr int kPopupSound = 11;
-constexpr int kAlertSound = 29;
+constexpr int kClickSound = SoundEffect::Button;
+constexpr int kPopupSound = SoundEffect::PopupOpen;
+constexpr int kAlertSound = SoundEffect::AlertOpen;
 // Where the bars of kinds 2 and 3, and the owned-item list, stand on the dialog.
 constexpr float kItemBarX = 146.f;
 constexpr float kButtonY = 44.f;

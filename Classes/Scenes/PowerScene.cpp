@@ -3,6 +3,7 @@
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JAnimLayer.h"
 #include "JLib/JButton.h"
 #include "JLib/JLabelTTF.h"
@@ -43,8 +44,8 @@ constexpr int kMsgItemHint = 8;
 constexpr int kMsgUpgradeWord = 12;
 constexpr int kMsgIncreaseSeconds = 1;
 constexpr int kMsgIncreasePercent = 39;
-constexpr int kBuySound = 7;
-constexpr int kStartSound = 17;
+constexpr int kBuySound = SoundEffect::ItemBought;
+constexpr int kStartSound = SoundEffect::RunStart;
 // Achievements of this type count characteristic upgrades.
 constexpr int kAchieveUpgradeType = 3;
 constexpr float kRowSpacingPoints = 25.8f;

@@ -3,6 +3,7 @@
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JButton.h"
 #include "JLib/JNumberReel.h"
 #include "JLib/JSprite.h"
@@ -36,7 +37,7 @@ constexpr float kOptionMoveSeconds = 0.1f;
 constexpr float kDimmerFadeSeconds = 0.2f;
 // The dimmer's own action, so a show cancels a close still fading out.
 constexpr int kDimmerFadeTag = 0xd1;
-constexpr int kSceneOpenSound = 28;
+constexpr int kSceneOpenSound = SoundEffect::SceneOpen;
 
 // The counters of coins and stars on the point bar.
 constexpr SceneArt::ReelStyle kPointReel = {8, 9, 14, true, true, 6, 0.04f};

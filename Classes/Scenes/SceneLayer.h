@@ -6,6 +6,7 @@
 // the achievement scene and the shops. Driven by the director's touches, actions and timers.
 #pragma once
 
+#include "App/SoundEffect.h"
 #include "JLib/JSceneLayer.h"
 #include "Scenes/PopupDelegate.h"
 
@@ -31,7 +32,7 @@ public:
     static constexpr int kOptionToggleTag = 2000;
     static constexpr int kOptionBoxes = 2;
     static constexpr int kDimmerOpacity = 180;
-    static constexpr int kClickSound = 0;
+    static constexpr int kClickSound = SoundEffect::Button;
     static constexpr float kPurchasePollSeconds = 1.f;
     // Where the level badge and its number are centred.
     static constexpr float kLevelBadgeCentreX = 41.5f;

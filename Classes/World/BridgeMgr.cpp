@@ -4,6 +4,7 @@
 #include "App/GameCommon.h"
 #include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
@@ -40,7 +41,7 @@ constexpr int kPowerFeverOver = 27;
 constexpr int kPowerFever = 38;
 
 constexpr float kFeverBandStepPoints = 142.f;
-constexpr int kNeuroValidSound = 33;
+constexpr int kNeuroValidSound = SoundEffect::NeuroValid;
 
 // Segment names end up in a file path: letters, digits, '_' and '-' only.
 bool isSafeSegmentName(const std::string& name) {

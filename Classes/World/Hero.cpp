@@ -4,6 +4,7 @@
 #include "App/GameCommon.h"
 #include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "JLib/JSprite.h"
 #include "Run/MissionMgr.h"
 #include "Run/PowerMgr.h"
@@ -57,12 +58,12 @@ constexpr int kStatusContinuation = 3;
 constexpr int kDashEffectPool = 3;
 
 // Sounds.
-constexpr int kSoundHit = 3;
-constexpr int kSoundJump = 8;
-constexpr int kSoundDoubleJump = 9;
-constexpr int kSoundSlide = 12;
-constexpr int kSoundShieldBreaks = 13;
-constexpr int kSoundLifeGain = 25;
+constexpr int kSoundHit = SoundEffect::HeroHurt;
+constexpr int kSoundJump = SoundEffect::Jump;
+constexpr int kSoundDoubleJump = SoundEffect::DoubleJump;
+constexpr int kSoundSlide = SoundEffect::Slide;
+constexpr int kSoundShieldBreaks = SoundEffect::ShieldEnds;
+constexpr int kSoundLifeGain = SoundEffect::LifeGain;
 
 // No block under the feet.
 constexpr float kNoLandY = -300.f;

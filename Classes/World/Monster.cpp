@@ -2,6 +2,7 @@
 
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "Run/MissionMgr.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
@@ -20,8 +21,8 @@ namespace {
 
 constexpr int kBreakOnContactPower = 32;
 constexpr int kPetArmsPower = 33;
-constexpr int kArmShotSound = 4;
-constexpr int kBreakSound = 5;
+constexpr int kArmShotSound = SoundEffect::MonsterAct;
+constexpr int kBreakSound = SoundEffect::MonsterBreak;
 constexpr float kMonsterHitRate = -0.3f;
 constexpr float kRearmSeconds = 1.5f;
 constexpr float kWalkStartPoints = 560.f;

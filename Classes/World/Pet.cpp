@@ -2,6 +2,7 @@
 
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "Progress/InfoTable.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
@@ -26,7 +27,7 @@ constexpr float kBehindHeroPoints = 40.f;
 constexpr int kPowerActionOver = 20;
 constexpr int kPackArms = 14;
 constexpr int kPackLifeGain = 15;
-constexpr int kSoundAct = 20;
+constexpr int kSoundAct = SoundEffect::PetAct;
 // Where the pet follows when there is no hero to follow (a test, a tool): the hero's start.
 constexpr float kNoHeroX = 80.f;
 constexpr float kNoHeroPetY = 153.f;

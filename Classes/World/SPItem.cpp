@@ -1,6 +1,7 @@
 #include "World/SPItem.h"
 
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "Progress/AchieveMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Run/MissionMgr.h"
@@ -16,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kPickUpSound = 2;
+constexpr int kPickUpSound = SoundEffect::ItemPickUp;
 // Types up to this one are magnetised and act even while a pack runs.
 constexpr int kLastAlwaysActiveType = 2;
 

@@ -2,6 +2,7 @@
 
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
+#include "App/SoundEffect.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int kStarEndingPower = 11;
 constexpr uint8_t kStarEndingOpacity = 100;
 constexpr uint8_t kFullOpacity = 255;
-constexpr int kSparkleSound = 1;
+constexpr int kSparkleSound = SoundEffect::PoolEffect;
 constexpr float kEffectSeconds = 0.05f;
 constexpr float kEffectScale = 2.0f;
 
