@@ -1,6 +1,7 @@
 #include "WebHost.h"
 
 #include "ArtSet.h"
+#include "ScriptPolicy.h"
 #include "WebAudioBackend.h"
 #include "WebSaveFileOps.h"
 
@@ -52,6 +53,8 @@ EM_JS(void, sendResult, (const char* name, const uint8_t* bytes, int length), {
     fetch("results/" + encodeURIComponent(file), {method: "PUT", body: body})
         .catch(function(e) { console.error("varnetide: could not send " + file + ": " + e); });
 });
+// The scripted session has quit (a test that is sent nothing back watches for it).
+EM_JS(void, markQuit, (), { Module.varnetideQuit = true; });
 EM_JS(int, askConfirm, (const char* text), { return window.confirm(UTF8ToString(text)) ? 1 : 0; });
 EM_JS(void, showPageMessage, (const char* text), {
     const box = document.getElementById("status");
@@ -116,6 +119,8 @@ struct WebHost::Impl final : HostCore::Host {
     std::unique_ptr<WebSaveFileOps> saveOps;
     HostCore core;
     bool scripted = false;
+    bool sendsResults = false; // ScriptPolicy::sendsResults
+    bool asideChecked = false; // the records put aside at load have been kept
     bool contextLost = false;
     bool ended = false;
     bool padWithoutMappingLogged = false;
@@ -211,10 +216,15 @@ bool WebHost::Impl::start() {
         }
         core.loadScript(std::move(commands));
         scripted = true;
+        sendsResults = ScriptPolicy::sendsResults();
+        if (!sendsResults)
+            engine::log("web: this page was not served from the loopback address: its script plays on a "
+                        "record of its own and sends nothing back");
     }
     engine::FileUtils::getInstance().setResourceRoot(kAssetsFolder);
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    saveOps = std::make_unique<WebSaveFileOps>(std::string(kSaveFolder) + "/settings.txt");
+    saveOps = std::make_unique<WebSaveFileOps>(std::string(kSaveFolder) + "/settings.txt",
+                                               ScriptPolicy::usesStoredRecord());
     store.setFileOps(saveOps.get());
     store.setLocation(kSaveFolder);
     if (options.language >= 0)
@@ -267,6 +277,12 @@ void WebHost::Impl::frame() {
     pollGamepads();
     core.frame(dt);
     markFirstFrame();
+    // The store has read the record by the end of the first frame: a record it put aside whole
+    // (no save follows) is kept now.
+    if (!asideChecked) {
+        asideChecked = true;
+        saveOps->keepRecordsPutAside();
+    }
     answerStoreOnPage();
     if (engine::Director::getInstance().isEnded()) {
         engine::log("web: the game ended");
@@ -334,11 +350,15 @@ engine::Vec2 WebHost::Impl::cssToPixels(double x, double y) const {
 }
 
 bool WebHost::Impl::writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) {
+    if (!sendsResults)
+        return true;
     sendResult(baseName(path).c_str(), png.data(), static_cast<int>(png.size()));
     return true;
 }
 
 bool WebHost::Impl::writeDump(const std::string& path, const StateDump& dump) {
+    if (!sendsResults)
+        return true;
     const std::string text = dump.toJson();
     sendResult(baseName(path).c_str(), reinterpret_cast<const uint8_t*>(text.data()),
                static_cast<int>(text.size()));
@@ -347,11 +367,16 @@ bool WebHost::Impl::writeDump(const std::string& path, const StateDump& dump) {
 
 void WebHost::Impl::addToDump(StateDump& dump) {
     dump.set("web", "savesKept", static_cast<long long>(saveOps->getPersistCount()));
+    dump.set("web", "storedRecord", saveOps->keepsInBrowser());
+    dump.set("web", "recordsKeptAside", static_cast<long long>(saveOps->getKeptAsideCount()));
     // The page's own clock: two dumps give the frames drawn per real second.
     dump.set("web", "pageMilliseconds", emscripten_get_now());
 }
 
 void WebHost::Impl::quitting() {
+    markQuit();
+    if (!sendsResults)
+        return;
     const char done[] = "quit";
     sendResult("quit", reinterpret_cast<const uint8_t*>(done), 4);
 }

@@ -5,7 +5,8 @@
 // Escape and Backspace the back key, gamepads (the Gamepad API, polled each frame) the pad's
 // buttons, a hidden page the background. The launch options (a run
 // entered at once, autoplay), the script's commands and the frame's step are the desktop host's
-// (desktop::HostCore); a script's screenshots and dumps are sent back to the page's server.
+// (desktop::HostCore); a script's screenshots and dumps are sent back to the page's server when
+// web/ScriptPolicy.h allows it.
 // main() builds the one host and starts it; the browser keeps it until the tab closes.
 #pragma once
 

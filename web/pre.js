@@ -3,7 +3,8 @@
 // canvas. The wasm module answers which (varnetide_page_wants_hd_art), so the page and the game
 // share one rule; the manifest varnetidePackages comes from web/pack_assets.py. Then it puts the
 // record the last session kept in localStorage back where the settings store reads it (the game
-// copies it there again after every save).
+// copies it there again after every save), unless the page plays a script on a record of its own
+// (web/ScriptPolicy.h).
 
 // "size=WxH" pins the canvas to W x H page pixels (tests and screenshots want a known frame). It
 // is applied here, before anything measures the canvas, because the art set depends on it.
@@ -92,11 +93,23 @@ Module.preRun.push(function () {
   });
 
   FS.mkdir("/save");
-  var text = null;
+  // A scripted page from an address other than the loopback one plays on a record of its own.
+  if (!_varnetide_page_uses_stored_record()) {
+    console.log("varnetide: this scripted page plays on a record of its own; the stored one is left alone");
+    return;
+  }
+  // The record, and the records an earlier session put aside under keys of their own, so the game
+  // numbers a new one after them as the desktop does beside its file.
   try {
-    text = window.localStorage.getItem("varnetide-save");
+    var storage = window.localStorage;
+    var text = storage.getItem("varnetide-save");
+    if (text !== null) FS.writeFile("/save/settings.txt", text);
+    for (var i = 0; i < storage.length; ++i) {
+      var key = storage.key(i);
+      var aside = /^varnetide-save(\.corrupt-\d+)$/.exec(key || "");
+      if (aside) FS.writeFile("/save/settings.txt" + aside[1], storage.getItem(key));
+    }
   } catch (e) {
     console.error("varnetide: localStorage is not available, progress will not be kept: " + e);
   }
-  if (text !== null) FS.writeFile("/save/settings.txt", text);
 });

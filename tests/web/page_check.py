@@ -8,7 +8,10 @@ the DevTools protocol it also loses the WebGL context and restores it (the same 
 back) and plays the page with sound, checking what the Web Audio backend was asked to play.
 The art sets: a page at device pixel ratio 1 on a 320-pixel-high canvas fetches the sd set only, one
 at ratio 2 the hd set only, and both draw the title; the packages hold, for either set, exactly the
-files the desktop's game finds.
+files the desktop's game finds. The saved game: a scripted page reached under another name than
+the loopback address plays on a record of its own (the visitor's stored one is neither read nor
+written) and sends nothing back; a stored record the game refuses is kept under a key of its own
+and the page says so; a full storage shows the player the saving notice.
    page_check.py PAGE_DIR DESKTOP_BUILD_DIR
 VARNETIDE_UPDATE_GOLDEN=1 writes the goldens instead of comparing.
 """
@@ -116,12 +119,18 @@ def start_server(page, results, request_log, hold=None):
     return server, address
 
 
-def open_browser(url, profile, log, extra_flags=()):
+# A name that stands for a deployed page's address: the browser reaches it on the loopback, but the
+# page does not know that (its address is not a loopback one).
+STRANGER_HOST = "varnetide.test"
+LOOPBACK_ONLY = "MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"
+
+
+def open_browser(url, profile, log, extra_flags=(), host_rules=LOOPBACK_ONLY):
     """Headless Chromium on `url`: SwiftShader's WebGL, loopback only, DevTools on a port it picks."""
     return subprocess.Popen(
         ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
          "--enable-unsafe-swiftshader", "--no-first-run", "--disable-extensions",
-         "--disable-background-networking", "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+         "--disable-background-networking", "--disable-sync", f"--host-resolver-rules={host_rules}",
          f"--window-size={SIZE[0]},{SIZE[1] + 200}", f"--user-data-dir={profile}",
          "--enable-logging=stderr", "--remote-debugging-port=0", *extra_flags, url],
         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
@@ -458,6 +467,162 @@ def check_resize_while_loading(page, work):
     return failures
 
 
+# A record with a marker no fresh record holds, and the same without its last line's newline (a
+# record cut short, which the game refuses whole).
+SEEDED_RECORD = "varnetide-settings 1\ntotal_coin_cnt = int 424242\nend\n"
+CUT_RECORD = "varnetide-settings 1\ntotal_coin_cnt = int 777777\nend"
+# The title, then the chapters, then chapter 1 chosen: the choice is saved.
+CHOOSING_SCRIPT = "at 6 tap 240 160\nat 10 tap 86 160\nat 12 dump chosen.json\nat 12.1 quit\n"
+
+
+def open_seeded(page_url, profile, log, items, host_rules=LOOPBACK_ONLY):
+    """Chromium on a document of the page's origin where the game does not run (a missing file),
+    with `items` put into that origin's localStorage, then sent on to `page_url` in the same tab.
+    Returns the browser and its DevTools connection."""
+    origin = page_url.split("?", 1)[0].rsplit("/", 1)[0]
+    browser = open_browser(origin + "/no-such-page", profile, log, host_rules=host_rules)
+    try:
+        tools = DevTools(profile)
+        tools.wait_for(f"location.origin === {json.dumps(origin)} && document.readyState === 'complete'",
+                       "the page that seeds the storage", 30)
+        tools.evaluate("localStorage.clear(), true")
+        for key, value in items.items():
+            tools.evaluate(f"localStorage.setItem({json.dumps(key)}, {json.dumps(value)}), true")
+        tools.evaluate(f"location.href = {json.dumps(page_url)}, true")
+        tools.wait_for(f"location.href === {json.dumps(page_url)}", "the page to load", 30)
+        return browser, tools
+    except Exception:
+        close_browser(browser, keeps_storage=False)
+        raise
+
+
+def wait_for_result(results, name):
+    """The path of a result the page sends, once it is there (it may still be on its way at quit)."""
+    path = os.path.join(results, name)
+    deadline = time.monotonic() + 10
+    while not os.path.exists(path):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"the page never sent {name}")
+        time.sleep(0.05)
+    return path
+
+
+def wait_for_quit(tools, what):
+    tools.wait_for("typeof Module !== 'undefined' && Module.varnetideQuit === true", what, PAGE_TIMEOUT_SECONDS)
+
+
+def storage_items(tools):
+    return tools.evaluate("JSON.stringify(Object.fromEntries(Object.entries(localStorage)))")
+
+
+def check_stranger_script(page, work):
+    """A scripted page served under another name than the loopback one plays on a record of its
+    own: the visitor's stored record is neither read nor written, and nothing is sent back."""
+    failures = []
+    results = os.path.join(work, "stranger-results")
+    request_log = os.path.join(work, "stranger-requests.log")
+    server, address = start_server(page, results, request_log)
+    address = address.replace("127.0.0.1", STRANGER_HOST)
+    profile = os.path.join(work, "stranger-profile")
+    seen = {}
+    log_path = os.path.join(work, "stranger.log")
+    try:
+        query = urllib.parse.urlencode({"seed": "1", "size": f"{SIZE[0]}x{SIZE[1]}", "script": CHOOSING_SCRIPT})
+        with open(log_path, "w") as log:
+            browser, tools = open_seeded(f"{address}?{query}", profile, log, {"varnetide-save": SEEDED_RECORD},
+                                         host_rules=f"MAP {STRANGER_HOST} 127.0.0.1, {LOOPBACK_ONLY}")
+            try:
+                wait_for_quit(tools, "the stranger's script to quit")
+                seen["storage"] = json.loads(storage_items(tools))
+                seen["played"] = tools.evaluate("FS.readFile('/save/settings.txt', {encoding: 'utf8'})")
+            finally:
+                tools.close()
+                close_browser(browser, keeps_storage=False)
+    finally:
+        server.terminate()
+        server.wait()
+    if seen.get("storage") != {"varnetide-save": SEEDED_RECORD}:
+        failures.append(f"a stranger's script changed the stored record: {seen.get('storage')}")
+    played = seen.get("played") or ""
+    if "ChapterNum" not in played or "424242" in played:
+        failures.append(f"a stranger's script did not play on a fresh record of its own: {played[:200]!r}")
+    sent = sorted(os.listdir(results)) if os.path.isdir(results) else []
+    if sent:
+        failures.append(f"a stranger's script sent results back: {sent}")
+    if "plays on a record of its own" not in open(log_path).read():
+        failures.append("a stranger's scripted page never said it plays on a record of its own")
+    return failures
+
+
+def check_rejected_record(address, work, results):
+    """A stored record the game refuses whole is kept in localStorage under a key of its own, the
+    page says so, and the game starts afresh; the next visit keeps nothing twice."""
+    failures = []
+    profile = os.path.join(work, "rejected-profile")
+    seen = {}
+    for name in ("rejected.json", "quit"):
+        if os.path.exists(os.path.join(results, name)):
+            os.remove(os.path.join(results, name))
+    query = urllib.parse.urlencode({"seed": "1", "size": f"{SIZE[0]}x{SIZE[1]}",
+                                    "script": "at 2 dump rejected.json\nat 2.1 quit\n"})
+    with open(os.path.join(work, "rejected.log"), "w") as log:
+        browser, tools = open_seeded(f"{address}?{query}", profile, log, {"varnetide-save": CUT_RECORD})
+        try:
+            wait_for_quit(tools, "the script on the refused record to quit")
+            seen["first"] = json.loads(storage_items(tools))
+            seen["first-notice"] = tools.evaluate("document.getElementById('notice').textContent")
+        finally:
+            tools.close()
+            close_browser(browser)
+
+    def after_quit(tools):
+        wait_for_quit(tools, "the next visit's script to quit")
+        seen["second"] = json.loads(storage_items(tools))
+
+    first = json.load(open(wait_for_result(results, "rejected.json")))
+    kept = seen.get("first", {})
+    if kept.get("varnetide-save.corrupt-1") != CUT_RECORD:
+        failures.append(f"the refused record is not kept under its own key: {kept}")
+    if kept.get("varnetide-save") == CUT_RECORD:
+        failures.append("the refused record is still the one the next visit reads")
+    if "varnetide-save.corrupt-1" not in (seen.get("first-notice") or ""):
+        failures.append(f"the page does not say where the refused record is kept: {seen.get('first-notice')!r}")
+    if first.get("web", {}).get("recordsKeptAside") != 1 or "total_coin_cnt" in first.get("settings", {}):
+        failures.append(f"the game did not start afresh beside the kept record: {json.dumps(first)[:300]}")
+    play(address, profile, results, "at 2 dump again.json\nat 2.1 quit\n", os.path.join(work, "again.log"),
+         during=after_quit)
+    again = json.load(open(os.path.join(results, "again.json")))
+    asides = sorted(k for k in seen.get("second", {}) if k.startswith("varnetide-save.corrupt-"))
+    if asides != ["varnetide-save.corrupt-1"] or again.get("web", {}).get("recordsKeptAside") != 0:
+        failures.append(f"the next visit kept the refused record again: {asides}, {again.get('web')}")
+    return failures
+
+
+def check_quota(address, work, results):
+    """A browser whose storage is full refuses the save: the flush fails and the player is told
+    as on any failed save (the host's saving notice), and nothing is counted as kept."""
+    failures = []
+
+    def fill_storage(tools):
+        tools.wait_for("typeof Module !== 'undefined'", "the page to start", PAGE_TIMEOUT_SECONDS)
+        tools.evaluate("Storage.prototype.setItem = function () {"
+                       " throw new DOMException('the quota is used up', 'QuotaExceededError'); }, true")
+
+    log = play(address, os.path.join(work, "quota-profile"), results,
+               CHOOSING_SCRIPT.replace("dump chosen.json", "dump quota.json\nat 12 screenshot quota.png"),
+               os.path.join(work, "quota.log"), during=fill_storage, keeps_storage=False)
+    dump = json.load(open(os.path.join(results, "quota.json")))
+    notice = dump.get("host", {}).get("savingNotice", "")
+    if not notice:
+        failures.append(f"a full browser storage is not shown to the player: host {dump.get('host')}")
+    if dump.get("web", {}).get("savesKept", 0) != 0:
+        failures.append(f"saves counted as kept with a full storage: {dump.get('web')}")
+    if "QuotaExceededError" not in log:
+        failures.append("the page never met the full storage (no QuotaExceededError in its log)")
+    print(f"web page: a full storage shows the player '{notice}'")
+    return failures
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -499,6 +664,9 @@ def main():
             failures += check_packages(page, os.path.join(build, "assets"))
             failures += check_art_sets(address, work, results, request_log)
             failures += check_resize_while_loading(page, work)
+            failures += check_stranger_script(page, work)
+            failures += check_rejected_record(address, work, results)
+            failures += check_quota(address, work, results)
         finally:
             server.terminate()
             server.wait()
