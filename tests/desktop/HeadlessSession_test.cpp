@@ -354,3 +354,25 @@ TEST(HeadlessSession, AReadOnlySaveFolderPlaysWithoutSavingAndSaysSoOnScreen) {
         d["host"]["savingNotice"].is_string() ? d["host"]["savingNotice"].get<std::string>() : "";
     EXPECT_TRUE(has(notice, "not saved")) << d["host"];
 }
+
+// A record damaged out of range is set right by the launch itself: the file then holds what the
+// game shows, and the original is kept beside it.
+TEST(HeadlessSession, ALaunchStoresADamagedRecordInRangeAndKeepsTheOriginal) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.file("save"));
+    const std::string original = "varnetide-settings 1\n"
+                                 "PetNum = int -2147483648\n"
+                                 "UserLevel = int 2147483647\n"
+                                 "accum_item_1 = int -2147483648\n"
+                                 "pet_1_level = int 2147483647\n"
+                                 "total_coin_cnt = int 100000\n"
+                                 "end\n";
+    std::ofstream(dir.file("save/settings.txt")) << original;
+    auto r = headless::run(dir, {"at 1 quit"}, "--seed 7");
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_EQ(headless::readFile(dir.file("save/settings.txt.corrupt-1")), original);
+    const std::string repaired = headless::readFile(dir.file("save/settings.txt"));
+    for (const char* line : {"PetNum = int 0\n", "UserLevel = int 100\n", "accum_item_1 = int 0\n",
+                             "pet_1_level = int 8\n", "total_coin_cnt = int 100000\n"})
+        EXPECT_TRUE(has(repaired, line)) << line << repaired;
+}
