@@ -123,6 +123,9 @@ bool SdlAudioRecorder::close() {
     if (!file_)
         return false;
     if (backend_) {
+        if (const uint64_t clipped = backend_->fullScaleSamples())
+            log("audio: %llu samples of the mix reached full scale (the limiter held them at -1 dBFS)",
+                static_cast<unsigned long long>(clipped));
         backend_->setMixTap(nullptr, nullptr);
         backend_->holdOutput(false);
         backend_ = nullptr;

@@ -33,8 +33,9 @@ public:
     bool attach(SdlMixerAudioBackend& backend);
     // After a frame: waits until the mixer has mixed `gameSeconds` of sound since attach.
     void advanceTo(double gameSeconds);
-    // Before the backend goes: the mixer runs free again and the file gets its sizes. False when
-    // the file could not be written or nothing was recorded.
+    // Before the backend goes: the mixer runs free again and the file gets its sizes; logs how many
+    // samples of the mix reached full scale, if any. False when the file could not be written or
+    // nothing was recorded.
     bool close();
 
     double recordedSeconds() const;

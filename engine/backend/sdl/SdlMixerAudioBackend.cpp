@@ -64,9 +64,6 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (!open_)
         return;
     Mix_SetPostMix(nullptr, nullptr);
-    if (fullScaleSamples_ > 0)
-        log("audio: %llu samples of the mix reached full scale (the limiter held them at -1 dBFS)",
-            static_cast<unsigned long long>(fullScaleSamples_.load()));
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& c : chunks_)

@@ -60,7 +60,8 @@ public:
     static constexpr float kCeiling = 0.891f; // -1 dBFS
 
     // Samples the mixer summed to full scale before the limiter (each one a clip in the mix): the
-    // levels of the sounds leave room so that this stays 0. Logged when the backend goes.
+    // levels of the sounds leave room so that this stays 0 (the recorder reports it). A headless run
+    // on the dummy driver plays many game seconds into one buffer of real time and does reach it.
     uint64_t fullScaleSamples() const { return fullScaleSamples_.load(); }
 
     // --- recording (the desktop's --record-audio) ----------------------------------------------
