@@ -28,14 +28,20 @@ fi
 
 out="$(pwd)/build/run-screenshots"
 mkdir -p "$out"
+rm -rf "$out"/*.png "$out/save" # every session starts as a newcomer
 script="$out/session.txt"
+# The title, a touch into the chapter list, chapter 1's power-up scene and its start button, and a
+# moment of the run the autoplay bot plays (the run loads behind its loading layer, then counts down).
 cat > "$script" <<SCRIPT
-at 1 screenshot $out/shot_01s.png
-at 4 screenshot $out/shot_04s.png
-at 8 screenshot $out/shot_08s.png
-at 9 quit
+at 4.5 screenshot $out/1-title.png
+at 5.5 tap 240 160
+at 8.2 screenshot $out/2-chapters.png
+at 8.5 press chapter_01.png
+at 11.5 press bn_start.png
+at 28 screenshot $out/3-run.png
+at 28.1 quit
 SCRIPT
 echo "No display found: running a headless session; screenshots go to $out"
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} ./build/varnetide --headless --assets build/assets \
-  --save-dir "$out/save" --script "$script" "$@"
+  --save-dir "$out/save" --autoplay --script "$script" "$@"
 ls -1 "$out"/*.png

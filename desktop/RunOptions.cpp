@@ -181,6 +181,8 @@ void registerRunSceneFields() {
         return DumpValue(static_cast<long long>(MissionMgr::getInstance()->getCount()));
     });
     StateDump::setRunField("missionActive", [] { return DumpValue(MissionMgr::getInstance()->isActive()); });
+    StateDump::setRunField("missionAchieved",
+                           [] { return DumpValue(MissionMgr::getInstance()->isAchieved()); });
     StateDump::setRunField("resultShown", [] {
         GameScene* scene = currentRunScene();
         return DumpValue(scene != nullptr && scene->isFinished());
