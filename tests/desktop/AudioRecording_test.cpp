@@ -63,11 +63,11 @@ headless::Result record(const testsupport::TempDir& dir, double seconds,
 
 TEST(AudioRecording, ABusyRunWithAFeverNeverClipsAndNoSecondIsTooLoud) {
     testsupport::TempDir dir;
-    // The bot's run of seed 7 reaches its fever after about four minutes.
+    // The bot's run of seed 7 reaches its fever after almost four minutes; it lasts seconds.
     constexpr double kSeconds = 270.0;
     std::vector<std::string> script;
     std::vector<std::string> dumps;
-    for (int t = 200; t < int(kSeconds); t += 5) {
+    for (int t = 200; t < int(kSeconds); ++t) {
         dumps.push_back(dir.file("d" + std::to_string(t) + ".json"));
         script.push_back("at " + std::to_string(t) + " dump " + dumps.back());
     }
