@@ -278,7 +278,10 @@ void PowerMgr::setPowerPack(int pack, float value) {
 
 void PowerMgr::startDash() {
     const bool alreadyDashing = powers[kDashRunning];
-    sound()->playGameSound(kDashSound, true);
+    // One loop for the dash however many start it: the sound keeps the last play's handle only, so
+    // a second loop would leave the first one playing after the dash.
+    if (!alreadyDashing)
+        sound()->playGameSound(kDashSound, true);
     setPowerOn(kHideSpecialItems);
     setPowerOn(kBreakMonsters);
     setPowerOn(kInvincible);

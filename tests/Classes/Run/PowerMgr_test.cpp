@@ -215,6 +215,23 @@ TEST_F(PowerMgrTest, ADashStartedDuringADashDoesNotRaiseTheRunSpeedForGood) {
     powers->removeFromParent();
 }
 
+// The sound keeps the handle of a loop's last play only: a second dash loop would leave the first
+// one playing on into the result screen.
+TEST_F(PowerMgrTest, ADashStartedDuringADashPlaysOneLoopThatEndsWithTheDash) {
+    info()->addPurchasedItemCnt(6, 1);
+    start();
+    powers->setPowerPack(12, -1.f);
+    stepSeconds(1.f);
+    powers->setPowerPack(3, -1.f);
+    EXPECT_EQ(playingLoops(27), 1);
+    stepSeconds(
+        std::max(table()->getCurDuration(4), static_cast<float>(table()->getDurationOfPurchasedItem(6))) +
+        1.1f);
+    EXPECT_FALSE(powers->peekPower(34));
+    EXPECT_EQ(playingLoops(27), 0);
+    powers->removeFromParent();
+}
+
 TEST_F(PowerMgrTest, TurningOffMonsterBreakingStopsTheSoundOfThePowerThatSetIt) {
     start();
     powers->setPowerPack(3, -1.f);
