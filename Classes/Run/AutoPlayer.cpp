@@ -51,6 +51,8 @@ constexpr int kPowerCarried = 35;
 constexpr int kPowerGracePeriod = 36;
 // The fever course has no blocks but a floor at this height.
 constexpr float kFeverFloorY = 76.f;
+// A press window is counted up to this many frames after the press.
+constexpr int kMaxWindowFrames = 60;
 // Frames a player takes to notice a press that did not happen.
 constexpr int kMissNoticeFrames = 6;
 
@@ -167,6 +169,8 @@ void AutoPlayer::update(float dtSeconds, RunButtons& runButtons) {
             const int survives = simulate(*hero, jump, dtSeconds);
             if (survives == kSafe) {
                 holdSlide(false);
+                if (measureWindows)
+                    measurePressWindow(*hero, dtSeconds);
                 decidePress();
                 return;
             }
@@ -196,8 +200,28 @@ void AutoPlayer::update(float dtSeconds, RunButtons& runButtons) {
     if (coastSurvives == kSafe)
         return;
     const int pressSurvives = simulate(*hero, Plan{false, 0, -1}, dtSeconds);
-    if (pressSurvives == kSafe || (coastSurvives <= kWaitFrames && pressSurvives > coastSurvives))
+    if (pressSurvives == kSafe || (coastSurvives <= kWaitFrames && pressSurvives > coastSurvives)) {
+        if (measureWindows && pressSurvives == kSafe)
+            measurePressWindow(*hero, dtSeconds);
         decidePress();
+    }
+}
+
+bool AutoPlayer::pressComesThrough(const Hero& hero, int fromFrame, float dtSeconds) const {
+    if (!onGround(hero))
+        return simulate(hero, Plan{false, fromFrame, -1}, dtSeconds) == kSafe;
+    for (int second = -1; second <= kLastDoubleFrame;
+         second = second < 0 ? kFirstDoubleFrame : second + kDoubleFrameStep)
+        if (simulate(hero, Plan{false, fromFrame, second < 0 ? -1 : fromFrame + second}, dtSeconds) == kSafe)
+            return true;
+    return false;
+}
+
+void AutoPlayer::measurePressWindow(const Hero& hero, float dtSeconds) {
+    int later = 0;
+    while (later < kMaxWindowFrames && pressComesThrough(hero, later + 1, dtSeconds))
+        ++later;
+    lastPressWindow = 1 + later;
 }
 
 bool AutoPlayer::onGround(const Hero& hero) const {

@@ -48,6 +48,13 @@ public:
     // Lets go of both buttons on the last buttons pressed (the bot stops, or the run pauses).
     void releaseAll();
 
+    // The level check's difficulty report: with this on, each press also measures its window. The
+    // bot presses on the first frame a press comes through, so the window is that frame and the
+    // frames after it on which a press would still have come through (costly: only for the report).
+    void setMeasureWindows(bool measure) { measureWindows = measure; }
+    // The window of the last press, in frames; 0 before any press.
+    int getLastPressWindow() const { return lastPressWindow; }
+
     bool isSlideHeld() const { return slideHeld; }
     bool isJumpHeld() const { return jumpHeld; }
     int getJumpPresses() const { return jumpPresses; }
@@ -81,6 +88,10 @@ private:
     // How many frames the hero survives under `plan`; kSafe when it comes through.
     int simulate(const Hero& hero, const Plan& plan, float dtSeconds) const;
     bool onGround(const Hero& hero) const;
+    // Whether some press `fromFrame` frames from now (with any second press after it) comes through.
+    bool pressComesThrough(const Hero& hero, int fromFrame, float dtSeconds) const;
+    // Counts the window of a press made now and keeps it.
+    void measurePressWindow(const Hero& hero, float dtSeconds);
     int jumpsLeft(const Hero& hero) const;
     const Box* supportAt(float minX, float maxX, float feetY) const;
     // The top the feet land on this frame, if any; `feetYBefore` is where they were a frame ago.
@@ -107,4 +118,6 @@ private:
     std::mt19937 random;
     int pendingPressFrames = -1; // a late press comes after this many more frames; -1 none
     int missedFrames = 0;        // after a miss the player takes a moment to notice
+    bool measureWindows = false;
+    int lastPressWindow = 0;
 };

@@ -26,12 +26,14 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace levelcheck {
@@ -96,7 +98,10 @@ public:
         summary.chapter = chapter;
         const auto started = std::chrono::steady_clock::now();
         for (int variant : options.variants)
-            for (int round = options.firstRound; round <= options.rounds; ++round) {
+            for (int round = options.firstRound; round <= std::max(options.rounds, options.topRound);
+                 ++round) {
+                if (round > options.rounds && round != options.topRound)
+                    continue;
                 std::string error;
                 if (!runPass(Pass{chapter, variant, round}, saveDir, summary, error)) {
                     summary.error = error;
@@ -140,6 +145,9 @@ private:
         }
 
         AutoPlayer bot;
+        bot.setMeasureWindows(options.topRound > 0);
+        int pressesSeen = 0;
+        const bool gating = pass.round <= options.rounds;
         FlowPositions flow;
         const BridgeLayer* newest = bridges->getCurBridgeLayer();
         flow.reset(newest);
@@ -159,6 +167,14 @@ private:
         int frame = 0;
         for (; frame < frameLimit && !wrapped && deaths < kMaxDeathsPerPass; ++frame) {
             bot.update(dt, *world);
+            if (bot.getJumpPresses() != pressesSeen) {
+                SegmentResult& at = results[static_cast<size_t>(under)];
+                at.presses += bot.getJumpPresses() - pressesSeen;
+                pressesSeen = bot.getJumpPresses();
+                const int window = bot.getLastPressWindow();
+                if (window > 0 && (at.window == 0 || window < at.window))
+                    at.window = window;
+            }
             world->tick(dt);
             director.step(dt);
             if (!powers->peekPower(kPowerDash))
@@ -190,12 +206,15 @@ private:
                 break;
 
             if (options.tracePosition == under)
-                std::fprintf(stderr,
-                             "trace: frame %d column %.2f y %.2f vy %.1f state %d landed %d jumps %d life %.1f\n",
-                             frame, static_cast<double>(column), static_cast<double>(hero->getPositionY()),
-                             static_cast<double>(hero->vy), hero->getCurState(), hero->isLanded() ? 1 : 0,
-                             bot.getJumpPresses(), static_cast<double>(stage->life));
+                std::fprintf(
+                    stderr,
+                    "trace: frame %d column %.2f y %.2f vy %.1f state %d landed %d jumps %d life %.1f\n",
+                    frame, static_cast<double>(column), static_cast<double>(hero->getPositionY()),
+                    static_cast<double>(hero->vy), hero->getCurState(), hero->isLanded() ? 1 : 0,
+                    bot.getJumpPresses(), static_cast<double>(stage->life));
             SegmentResult& here = results[static_cast<size_t>(under)];
+            here.doubleJump = here.doubleJump || hero->getCurState() == Hero::kStateDoubleJump;
+            here.slide = here.slide || hero->getCurState() == Hero::kStateSlide;
             if (stage->life < lifeBefore && stage->maxLife > 0.f)
                 here.lifeLost += (lifeBefore - stage->life) / stage->maxLife;
             lifeBefore = stage->life;
@@ -238,12 +257,15 @@ private:
             if (r.cause.empty() && r.lifeLost > options.maxLifeShare)
                 r.cause = "life";
             r.passed = r.reached && r.cause.empty();
+            r.gating = gating;
             if (!r.reached && r.cause.empty())
                 r.cause = "not reached";
-            ++summary.checked;
-            if (!r.passed)
-                ++summary.failed;
-            if (options.verbose || !r.passed)
+            if (gating) {
+                ++summary.checked;
+                if (!r.passed)
+                    ++summary.failed;
+            }
+            if (options.verbose || (!r.passed && gating))
                 std::fprintf(stderr, "levelcheck: chapter %d position %d \"%s\" variant %d round %d: %s\n",
                              r.chapter, r.order, r.segment.c_str(), r.variant, r.round,
                              r.passed ? "ok"
@@ -296,7 +318,7 @@ std::string describe(const Report& report) {
     }
     bool header = false;
     for (const SegmentResult& r : report.results) {
-        if (r.passed)
+        if (r.passed || !r.gating)
             continue;
         if (!header) {
             out << "\n| chapter | position | segment | variant | round | failure | column | life lost |\n"
@@ -309,6 +331,96 @@ std::string describe(const Report& report) {
         std::snprintf(lost, sizeof lost, "%.0f %%", static_cast<double>(r.lifeLost * 100.f));
         out << "| " << r.chapter << " | " << r.order << " | " << r.segment << " | " << r.variant << " | "
             << r.round << " | " << r.cause << " | " << where << " | " << lost << " |\n";
+    }
+    return out.str();
+}
+
+namespace {
+
+struct Line {
+    int presses = -1; // fewest over the checked rounds that passed
+    int windowFirst = 0;
+    int windowTop = 0;
+    bool doubleJump = false;
+    bool slide = false;
+};
+
+std::string spread(std::vector<int> values) {
+    values.erase(std::remove(values.begin(), values.end(), 0), values.end());
+    if (values.empty())
+        return "-";
+    std::sort(values.begin(), values.end());
+    return std::to_string(values.front()) + " / " + std::to_string(values[values.size() / 2]) + " / " +
+           std::to_string(values.back());
+}
+
+int medianOf(std::vector<int> values) {
+    values.erase(std::remove(values.begin(), values.end(), 0), values.end());
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+std::string describeDifficulty(const Report& report, int firstRound) {
+    // chapter -> position -> variant -> line
+    std::map<int, std::map<int, std::map<int, Line>>> lines;
+    std::map<std::pair<int, int>, std::string> names;
+    for (const SegmentResult& r : report.results) {
+        Line& line = lines[r.chapter][r.order][r.variant];
+        names[{r.chapter, r.order}] = r.segment;
+        if (!r.gating) {
+            line.windowTop = r.window;
+            continue;
+        }
+        if (r.round == firstRound)
+            line.windowFirst = r.window;
+        if (r.passed && (line.presses < 0 || r.presses < line.presses))
+            line.presses = r.presses;
+        line.doubleJump = line.doubleJump || r.doubleJump;
+        line.slide = line.slide || r.slide;
+    }
+    std::ostringstream out;
+    out << "\n| chapter | position | segment | variant | fewest presses | tightest window, round "
+        << firstRound
+        << " | at the top speed | double jump | slide |\n|---|---|---|---|---|---|---|---|---|\n";
+    for (const auto& [chapter, positions] : lines)
+        for (const auto& [order, variants] : positions)
+            for (const auto& [variant, line] : variants)
+                out << "| " << chapter << " | " << order << " | " << names[{chapter, order}] << " | "
+                    << variant << " | "
+                    << (line.presses < 0 ? std::string("-") : std::to_string(line.presses)) << " | "
+                    << line.windowFirst << " | " << line.windowTop << " | " << (line.doubleJump ? "yes" : "")
+                    << " | " << (line.slide ? "yes" : "") << " |\n";
+    out << "\n| chapter | presses min / median / max | window round " << firstRound
+        << " min / median / max | window at the top speed | positions needing a double jump | needing a "
+           "slide "
+           "| median window, first third / last third |\n|---|---|---|---|---|---|---|\n";
+    for (const auto& [chapter, positions] : lines) {
+        std::vector<int> presses, first, top, firstThird, lastThird;
+        int doubles = 0, slides = 0;
+        const int count = static_cast<int>(positions.size());
+        for (const auto& [order, variants] : positions) {
+            bool dj = false, sl = false;
+            for (const auto& [variant, line] : variants) {
+                presses.push_back(std::max(line.presses, 0));
+                first.push_back(line.windowFirst);
+                top.push_back(line.windowTop);
+                if (order < count / 3)
+                    firstThird.push_back(line.windowFirst);
+                if (order >= count - count / 3)
+                    lastThird.push_back(line.windowFirst);
+                dj = dj || line.doubleJump;
+                sl = sl || line.slide;
+            }
+            doubles += dj ? 1 : 0;
+            slides += sl ? 1 : 0;
+        }
+        out << "| " << chapter << " | " << spread(presses) << " | " << spread(first) << " | " << spread(top)
+            << " | " << doubles << " | " << slides << " | " << medianOf(firstThird) << " / "
+            << medianOf(lastThird) << " |\n";
     }
     return out.str();
 }

@@ -24,6 +24,9 @@ struct Options {
     bool verbose = false;
     // Prints every frame the hero spends on this list position (-1: none).
     int tracePosition = -1;
+    // The difficulty report also plays this round (the speed a good run reaches after some
+    // minutes, 1.2 x 1.1^9 = 2.83), for its press windows only: it never fails the check. 0: not.
+    int topRound = 10;
 };
 
 // One segment of one pass.
@@ -38,6 +41,14 @@ struct SegmentResult {
     std::string cause;      // why it failed: "fell", "life"
     float whereTiles = 0.f; // the column of the segment under the hero's feet when it failed
     float lifeLost = 0.f;   // share of full life lost on the segment (damage only)
+    // What the bot's clean line took: presses, the tightest press window in frames (0: no press),
+    // and whether it needed a double jump or a slide (the bot tries both only when nothing simpler
+    // comes through).
+    int presses = 0;
+    int window = 0;
+    bool doubleJump = false;
+    bool slide = false;
+    bool gating = true; // false for the report-only top round
 };
 
 struct ChapterSummary {
@@ -59,5 +70,9 @@ Report run(const Options& options);
 
 // The report as a Markdown table of chapters followed by every failure.
 std::string describe(const Report& report);
+// The difficulty report: per segment and variant the clean line's fewest presses, tightest press
+// window at `firstRound` and at the top round, and whether it needs a double jump or a slide; then
+// per chapter the spread of those (windows in frames; 0 means no press).
+std::string describeDifficulty(const Report& report, int firstRound);
 
 } // namespace levelcheck

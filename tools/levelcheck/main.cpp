@@ -15,7 +15,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: levelcheck --assets DIR [--chapter N]... [--variant V]... [--rounds R | --round R]\n"
                  "                  [--frame-seconds S] [--max-life-share F] [--seed N]\n"
-                 "                  [--report FILE] [--trace POSITION] [--verbose]\n");
+                 "                  [--report FILE] [--trace POSITION] [--top-round R (0: no difficulty "
+                 "report)] [--verbose]\n");
     return 2;
 }
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
             options.seed = number;
         } else if (arg == "--report" && hasValue) {
             reportFile = argv[++i];
+        } else if (arg == "--top-round" && hasValue && readInt(argv[++i], 0, 40, number)) {
+            options.topRound = static_cast<int>(number);
         } else if (arg == "--trace" && hasValue && readInt(argv[++i], 0, 1000, number)) {
             options.tracePosition = static_cast<int>(number);
         } else if (arg == "--verbose") {
@@ -85,7 +88,9 @@ int main(int argc, char** argv) {
         return usage();
 
     const levelcheck::Report report = levelcheck::run(options);
-    const std::string text = levelcheck::describe(report);
+    std::string text = levelcheck::describe(report);
+    if (options.topRound > 0)
+        text += levelcheck::describeDifficulty(report, options.firstRound);
     std::printf("%s", text.c_str());
     if (!reportFile.empty()) {
         std::ofstream out(reportFile, std::ios::binary);
