@@ -1,7 +1,6 @@
 #include "App/GameCommon.h"
 
 #include "App/GameSoundMgr.h"
-#include "Run/StageMgr.h"
 #include "engine/Director.h"
 #include "engine/Language.h"
 #include "engine/Transition.h"
@@ -83,7 +82,7 @@ void GameCommon::playBg() {
     int track = 7;
     if (curSceneType == SceneType::Game) {
         // The practice chapter 0 has no track of its own.
-        track = StageMgr::getInstance()->getCurChapter();
+        track = runChapterReader() != nullptr ? runChapterReader()() : 0;
         if (track <= 0)
             return;
     } else if (curSceneType == SceneType::Main) {

@@ -69,6 +69,11 @@ public:
     // Starts the background track of the scene on screen: the chapter's track in the run scene
     // (none for chapter 0), track 0 on the title, track 7 everywhere else.
     void playBg();
+    // Where playBg learns the run's chapter. The run's state installs it when it is first made
+    // (StageMgr), so this frame needs nothing above it; before that the run scene plays no track.
+    // It is kept across releaseInstance, as the installer is made only once.
+    using ChapterReader = int (*)();
+    static void setRunChapterReader(ChapterReader reader) { runChapterReader() = reader; }
 
     // --- scene flow: the scenes' buttons go through these so every change follows one rule ---
     // Every scene change cross-fades over this long.
@@ -103,4 +108,8 @@ public:
 private:
     GameCommon();
     ~GameCommon() override = default;
+    static ChapterReader& runChapterReader() {
+        static ChapterReader reader = nullptr;
+        return reader;
+    }
 };

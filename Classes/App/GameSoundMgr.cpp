@@ -2,7 +2,6 @@
 
 #include "App/GameCommon.h"
 #include "App/SoundEffect.h"
-#include "Progress/InfoMgr.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
 
@@ -62,9 +61,10 @@ unsigned GameSoundMgr::getEffectHandle(int effect) const {
 void GameSoundMgr::preloadGameSounds() {
     if (preloaded)
         return;
-    InfoMgr* info = InfoMgr::getInstance();
-    soundOn = info->isOptionOn(1);
-    musicOn = info->isOptionOn(0);
+    if (OptionReader read = optionReader()) {
+        soundOn = read(1);
+        musicOn = read(0);
+    }
     for (int n = 0; n < effectCount; ++n)
         audio().preloadEffect(effectPath(n));
     for (int n = 0; n < trackCount; ++n)

@@ -19,6 +19,11 @@ public:
 
     // Once per process: takes the two options from the player record and preloads every file.
     void preloadGameSounds();
+    // How preloadGameSounds reads an option of the player record (0 music, 1 effects). The record
+    // installs it when it is first made (InfoMgr); without it the options stay as they are. It is
+    // kept across releaseInstance, as the installer is made only once.
+    using OptionReader = bool (*)(int option);
+    static void setOptionReader(OptionReader reader) { optionReader() = reader; }
     void unloadGameSounds();
 
     // Plays effect `effect` when effects are on and keeps its handle for stopGameSound. Every
@@ -50,6 +55,10 @@ public:
 private:
     GameSoundMgr();
     static bool isEffect(int effect);
+    static OptionReader& optionReader() {
+        static OptionReader reader = nullptr;
+        return reader;
+    }
 
     // Built once, so playing an effect during a run allocates nothing.
     std::array<std::string, effectCount> effectPaths;

@@ -3,7 +3,6 @@
 #include "App/GameSoundMgr.h"
 #include "Progress/AchieveMgr.h"
 #include "Progress/InfoTable.h"
-#include "Run/StageMgr.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 
@@ -51,8 +50,10 @@ constexpr int kLastSpecialItemType = 6;
 
 InfoMgr* InfoMgr::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot)
+    if (!slot) {
         slot.reset(new InfoMgr());
+        GameSoundMgr::setOptionReader([](int option) { return InfoMgr::getInstance()->isOptionOn(option); });
+    }
     return slot.get();
 }
 
@@ -277,21 +278,21 @@ void InfoMgr::setCharNum(int character) {
     if (!inRange(character, InfoTable::characterCount) || !isCharacterOpen(character))
         return;
     writeInt("CharacterNum", character);
-    StageMgr::getInstance()->charNum = character;
+    tellSelection(Selection::Character, character);
 }
 
 void InfoMgr::setPetNum(int pet) {
     if (!inRange(pet, InfoTable::petCount) || !isPetOpen(pet))
         return;
     writeInt("PetNum", pet);
-    StageMgr::getInstance()->petNum = pet;
+    tellSelection(Selection::Pet, pet);
 }
 
 void InfoMgr::setChapterNum(int chapter) {
     if (!inRange(chapter, InfoTable::chapterCount) || !isChapterOpen(chapter))
         return;
     writeInt("ChapterNum", chapter);
-    StageMgr::getInstance()->curChapter = chapter;
+    tellSelection(Selection::Chapter, chapter);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -62,6 +62,12 @@ public:
     void setCharNum(int character);
     void setPetNum(int pet);
     void setChapterNum(int chapter);
+    // Told of every selection the three setters store, so the coming run's record follows the
+    // menus. The run's state installs it when it is first made (StageMgr), which reads the stored
+    // selections itself; it is kept across releaseInstance, as the installer is made only once.
+    enum class Selection { Character, Pet, Chapter };
+    using SelectionListener = void (*)(Selection selection, int number);
+    static void setSelectionListener(SelectionListener listener) { selectionListener() = listener; }
 
     // --- open and unlocked state ---
     // Chapters up to 1, character 0 and pet 0 are always open and never touch the store.
@@ -126,6 +132,14 @@ public:
 
 private:
     InfoMgr() = default;
+    static SelectionListener& selectionListener() {
+        static SelectionListener listener = nullptr;
+        return listener;
+    }
+    static void tellSelection(Selection selection, int number) {
+        if (SelectionListener listener = selectionListener())
+            listener(selection, number);
+    }
 
     int readInt(const std::string& key, int defaultValue);
     // A stored value outside [lowest, highest] (a hand-edited or damaged save) is logged once and

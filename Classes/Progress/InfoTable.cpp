@@ -2,7 +2,6 @@
 
 #include "App/GameCommon.h"
 #include "Progress/InfoMgr.h"
-#include "Run/StageMgr.h"
 
 #include <memory>
 
@@ -269,14 +268,6 @@ float InfoTable::getPetPlusDuration(int pet, int level) const {
     return petRow(pet, level).plusDurationSeconds;
 }
 
-float InfoTable::getCurPetActTerm() const {
-    return getPetActTerm(StageMgr::getInstance()->petNum);
-}
-
-float InfoTable::getCurPetDuration() const {
-    return getPetDuration(StageMgr::getInstance()->petNum);
-}
-
 // ---------------------------------------------------------------------------------------------
 // opening
 
@@ -336,14 +327,6 @@ int InfoTable::getDefaultLifeForGauge(int character) const {
     return getDefaultLife(character) + bonusLife;
 }
 
-int InfoTable::getCurDefaultLife() const {
-    return getDefaultLife(StageMgr::getInstance()->getCurHeroNum());
-}
-
-int InfoTable::getCurDefaultLifeForGauge() const {
-    return getDefaultLifeForGauge(StageMgr::getInstance()->getCurHeroNum());
-}
-
 // ---------------------------------------------------------------------------------------------
 // characteristics
 
@@ -401,12 +384,9 @@ float InfoTable::getCharacteristicDuration(int kind, int level) const {
     return 0;
 }
 
-float InfoTable::getCurDuration(int kind) {
-    StageMgr* stage = StageMgr::getInstance();
-    int character = stage->getCurHeroNum();
+float InfoTable::getDuration(int character, int pet, int kind) {
     int level = isCharacteristic(character, kind) ? getCharacteristicLevel(character, kind) : 0;
     float value = getCharacteristicDuration(kind, level);
-    int pet = stage->petNum;
     if (inRange(pet, petCount) && kPetBoostedKind[pet] != 0 && kPetBoostedKind[pet] == kind)
         value += getPetPlusDuration(pet);
     return value;

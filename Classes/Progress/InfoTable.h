@@ -56,7 +56,8 @@ public:
     float getPetActTerm(int pet, int level) const;
     float getPetDuration(int pet, int level) const; // duration alone
     float getPetPlusDuration(int pet, int level) const;
-    // --- the pet of the coming run ---
+    // --- the pet of the coming run (its getCur* lookups, and the two below, live beside the run's record)
+    // ---
     float getCurPetActTerm() const;
     float getCurPetDuration() const; // duration plus plus duration
 
@@ -93,7 +94,10 @@ public:
     bool isCharacteristicUpgradable(int character, int kind);
     int getUpgradeCoinFee(int character, int kind);
     float getCharacteristicDuration(int kind, int level) const;
-    // The value of `kind` for the running character, plus the matching pet's extra seconds.
+    // The value of `kind` for `character` at its stored level, plus `pet`'s extra seconds when
+    // the pet boosts that kind.
+    float getDuration(int character, int pet, int kind);
+    // The same for the running character and the run's pet (defined beside the run's record).
     float getCurDuration(int kind);
 
 private:

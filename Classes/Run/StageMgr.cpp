@@ -44,10 +44,28 @@ void StageMgr::resetForTests() {
 }
 
 StageMgr::StageMgr() {
+    // The frame and the record below the run tell it what it wants through these two.
+    GameCommon::setRunChapterReader([] { return StageMgr::getInstance()->getCurChapter(); });
+    InfoMgr::setSelectionListener(&StageMgr::followSelection);
     InfoMgr* info = InfoMgr::getInstance();
     curChapter = info->getChapterNum();
     charNum = info->getCharNum();
     petNum = info->getPetNum();
+}
+
+void StageMgr::followSelection(InfoMgr::Selection selection, int number) {
+    StageMgr* stage = getInstance();
+    switch (selection) {
+    case InfoMgr::Selection::Character:
+        stage->charNum = number;
+        break;
+    case InfoMgr::Selection::Pet:
+        stage->petNum = number;
+        break;
+    case InfoMgr::Selection::Chapter:
+        stage->curChapter = number;
+        break;
+    }
 }
 
 void StageMgr::startStage() {

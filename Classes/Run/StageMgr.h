@@ -3,6 +3,7 @@
 // result screen reads it. Distances are in pixels (4 to the meter), life in gauge units; owns no pointer.
 #pragma once
 
+#include "Progress/InfoMgr.h"
 #include "World/HeroInterface.h"
 
 #include "engine/Types.h"
@@ -95,4 +96,6 @@ public:
 
 private:
     StageMgr();
+    // Copies a selection the menus stored into the coming run's record.
+    static void followSelection(InfoMgr::Selection selection, int number);
 };
