@@ -6,7 +6,6 @@
 #include "Progress/InfoTable.h"
 #include "Run/StageMgr.h"
 #include "World/HeroInterface.h"
-#include "World/SpriteMgr.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -191,8 +190,8 @@ void PowerMgr::setPowerPack(int pack, float value) {
             sound()->playGameSound(kMagnetSound, true);
             setPowerOn(kHideSpecialItems);
             setPowerOn(kMagnet);
-            if (stage->effectPool != nullptr && currentHero() != nullptr)
-                stage->effectPool->setAnimLayerPosOwner(kMagnetEffect, currentHero()->getHeroLayer());
+            if (currentHero() != nullptr)
+                currentHero()->hangPoolEffect(kMagnetEffect);
         }
         magnetTimer += durationOf(kMagnetKind);
         break;
@@ -211,8 +210,8 @@ void PowerMgr::setPowerPack(int pack, float value) {
         setPowerOn(kHideSpecialItems);
         setPowerOn(kBreakMonsters);
         setPowerOn(kInvincible);
-        if (stage->effectPool != nullptr && currentHero() != nullptr)
-            stage->effectPool->setAnimLayerPosOwner(kStarEffect, currentHero()->getHeroLayer());
+        if (currentHero() != nullptr)
+            currentHero()->hangPoolEffect(kStarEffect);
         const float seconds = durationOf(kStarKind);
         waitAndCallFunc(std::max(0.f, seconds - kWarningSeconds), kCodeStarWarning);
         callPowerOff(pack, seconds);

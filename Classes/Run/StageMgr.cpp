@@ -114,6 +114,11 @@ void StageMgr::setPowerMgr(PowerMgr* manager) {
     maxLife = life;
 }
 
+HeroInterface* StageMgr::getCurRunHero() const {
+    HeroInterface* current = getCurHeroInterface();
+    return current != nullptr && current->asHero() != nullptr ? current : nullptr;
+}
+
 Hero* StageMgr::getCurHero() const {
     HeroInterface* current = getCurHeroInterface();
     return current != nullptr ? current->asHero() : nullptr;

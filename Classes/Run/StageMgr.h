@@ -40,6 +40,9 @@ public:
     Hero* getCurHero() const;
     // The same through what the run world asks of it; stand-ins in tests are found here too.
     HeroInterface* getCurHeroInterface() const { return useReplacementHero ? replacementHero : hero; }
+    // The same when it is the run's own Hero, not a stand-in (lamps and the pet's height); none
+    // otherwise.
+    HeroInterface* getCurRunHero() const;
     // The character whose balance values apply now.
     int getCurHeroNum() const;
     // The replacement hero takes over; it drops in from just above the screen.

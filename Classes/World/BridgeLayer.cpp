@@ -8,7 +8,6 @@
 #include "World/BridgeOrder.h"
 #include "World/CoinItem.h"
 #include "World/GameItem.h"
-#include "World/Hero.h"
 #include "World/HeroInterface.h"
 #include "World/Monster.h"
 #include "World/SPItem.h"
@@ -293,7 +292,7 @@ void BridgeLayer::refreshLayer(const BridgeOrder* order) {
     StageMgr* stage = StageMgr::getInstance();
     showCloud(stage->powerMgr && stage->powerMgr->isPowerOn(kPowerClouds));
 
-    Hero* hero = stage->getCurHero();
+    const HeroInterface* hero = stage->getCurRunHero();
     if (ExternMgr::getInstance()->isBTVersion() && hero)
         variant = hero->getNeuroLamp();
     else

@@ -11,7 +11,6 @@
 #include "World/BridgeLayer.h"
 #include "World/BridgeOrder.h"
 #include "World/GameBgMgr.h"
-#include "World/Hero.h"
 #include "World/HeroInterface.h"
 
 #include "JLib/JSprite.h"
@@ -431,7 +430,7 @@ void BridgeMgr::setNeuroLampForNewLayer() {
     ExternMgr* host = ExternMgr::getInstance();
     if (!host->isBTVersion() || !host->isBandConnected())
         return;
-    Hero* hero = StageMgr::getInstance()->getCurHero();
+    HeroInterface* hero = StageMgr::getInstance()->getCurRunHero();
     if (host->isBrainValid(0)) {
         if (hero)
             hero->setNeuroLamp(0);

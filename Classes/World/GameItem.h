@@ -25,6 +25,8 @@ public:
     bool refresh() override;
 
     void setMagnet();
+    // Breaks the item as a pet's arm or the star does to a monster; nothing for the other items.
+    virtual void breakMonster() {}
     // The segment retires or hides the item: inactive, and its picture hidden.
     void hideGameItem();
     // x in the run layer's space (the item's x plus its segment's).

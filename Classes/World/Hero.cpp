@@ -555,6 +555,11 @@ Vec2 Hero::getMagnetPos() const {
     return Vec2(getPositionX(), getPositionY() + contactSize.height * 0.4f);
 }
 
+void Hero::hangPoolEffect(int effectType) {
+    if (SpriteMgr* pool = StageMgr::getInstance()->effectPool)
+        pool->setAnimLayerPosOwner(effectType, getHeroLayer());
+}
+
 float Hero::getPetPosY() const {
     return getPositionY() + getScaleY() * 53.f + 20.f;
 }

@@ -91,12 +91,13 @@ public:
     // A hit; `amount` is negative, in units of the default life (-0.1 walls, -0.3 monsters).
     void reduceLifeBy(float amount) override;
 
-    void setNeuroLamp(int lamp);
-    int getNeuroLamp() const { return neuroLamp; }
+    void setNeuroLamp(int lamp) override;
+    int getNeuroLamp() const override { return neuroLamp; }
     // Where magnetised items fly to, in the hero's parent space.
     engine::Vec2 getMagnetPos() const override;
     // The height the pet follows.
-    float getPetPosY() const;
+    float getPetPosY() const override;
+    void hangPoolEffect(int effectType) override;
     // Throws one plus mark of a life gain.
     void showPlus();
     void readyFeverMode() {}

@@ -30,6 +30,16 @@ public:
     // The full hero behind the interface; none for a stand-in.
     virtual Hero* asHero() { return nullptr; }
 
+    // What only the run's own Hero has (StageMgr::getCurRunHero finds it; a stand-in is never
+    // asked): the headband's neuro lamp over it, 0..2, and the height its pet flies at, in its
+    // parent's space.
+    virtual int getNeuroLamp() const { return 0; }
+    virtual void setNeuroLamp(int /*lamp*/) {}
+    virtual float getPetPosY() const { return 0.f; }
+    // Hangs pooled effect `effectType` of the run's effect pool on the hero (the magnet's and the
+    // star's glow follow it); nothing without a pool. A stand-in without pictures hangs nothing.
+    virtual void hangPoolEffect(int /*effectType*/) {}
+
 protected:
     HeroInterface() = default;
     HeroInterface(const HeroInterface&) = default;

@@ -28,7 +28,7 @@ public:
     bool refresh() override;
     engine::Rect getBodyRect() const override;
     void functionCalled(engine::Node* node, void* data) override;
-    virtual void breakMonster();
+    void breakMonster() override;
 
     static int motionForType(int type);
     // The body (offset from the lower-left corner, and size) of monster `type` in `chapter`.

@@ -6,7 +6,7 @@
 #include "Progress/InfoTable.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
-#include "World/Hero.h"
+#include "World/HeroInterface.h"
 
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -34,18 +34,18 @@ constexpr float kNoHeroPetY = 153.f;
 // An act term the balance tables cannot give; used instead when they give nothing usable.
 constexpr float kFallbackActTermSeconds = 10.f;
 
-Hero* currentHero() {
-    return StageMgr::getInstance()->getCurHero();
+HeroInterface* currentHero() {
+    return StageMgr::getInstance()->getCurRunHero();
 }
 
 float heroPetY() {
-    const Hero* hero = currentHero();
+    const HeroInterface* hero = currentHero();
     return hero ? hero->getPetPosY() : kNoHeroPetY;
 }
 
 float heroX() {
-    const Hero* hero = currentHero();
-    return hero ? hero->getPositionX() : kNoHeroX;
+    HeroInterface* hero = currentHero();
+    return hero ? hero->getHeroLayer()->getPositionX() : kNoHeroX;
 }
 
 CallFuncND* callCode(JLayer* target, int code) {

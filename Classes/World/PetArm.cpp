@@ -2,7 +2,6 @@
 
 #include "JLib/JSprite.h"
 #include "Run/StageMgr.h"
-#include "World/Monster.h"
 #include "World/Pet.h"
 
 #include "engine/Log.h"
@@ -47,7 +46,7 @@ bool PetArm::isShootable() const {
     return armHolder != nullptr && !armHolder->isVisible() && target == nullptr;
 }
 
-void PetArm::setTarget(Monster* monster) {
+void PetArm::setTarget(GameItem* monster) {
     if (armHolder == nullptr || monster == nullptr)
         return;
     target = monster;
@@ -71,7 +70,7 @@ void PetArm::tick(float dtSeconds) {
         distance -= step;
     }
     if (distance < kHitDistancePoints) {
-        Monster* hitMonster = target;
+        GameItem* hitMonster = target;
         armHolder->setVisible(false);
         target = nullptr;
         hitMonster->breakMonster();

@@ -6,8 +6,6 @@
 
 #include "World/GameItem.h"
 
-class Monster;
-
 class PetArm : public GameItem {
 public:
     static PetArm* create();
@@ -16,12 +14,12 @@ public:
     void Create(int variant, float x, float y, float w, float h) override;
     // Free: not in flight and aiming at nothing.
     bool isShootable() const;
-    // Starts a flight from the pet towards `monster` (not owned).
-    void setTarget(Monster* monster);
+    // Starts a flight from the pet towards `monster` (not owned; a Monster, broken on arrival).
+    void setTarget(GameItem* monster);
     // `dtSeconds` is the unscaled frame time: arms fly at the same speed whatever the run speed.
     void tick(float dtSeconds) override;
 
-    Monster* getTarget() const { return target; }
+    GameItem* getTarget() const { return target; }
     JLayer* getArmHolder() const { return armHolder; }
 
 protected:
@@ -32,5 +30,5 @@ protected:
 
 private:
     JLayer* armHolder = nullptr; // child; visible while the arm flies
-    Monster* target = nullptr;   // not owned
+    GameItem* target = nullptr;  // not owned
 };

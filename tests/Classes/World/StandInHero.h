@@ -1,8 +1,11 @@
 // A small stand-in for the run's hero in tests of the run world: a plain layer at the hero's place
-// that records the hits, vertical speed changes and the magnet point it is asked for.
+// that records the hits, vertical speed changes and the magnet point it is asked for, and wears the
+// pooled effects the powers hang on the hero.
 #pragma once
 
+#include "Run/StageMgr.h"
 #include "World/HeroInterface.h"
+#include "World/SpriteMgr.h"
 
 #include "JLib/JLayer.h"
 
@@ -23,6 +26,10 @@ public:
     void reduceLifeBy(float amount) override { hits.push_back(amount); }
     void setVy(float pointsPerSecond) override { vyChanges.push_back(pointsPerSecond); }
     int getHeroNumber() const override { return number; }
+    void hangPoolEffect(int effectType) override {
+        if (SpriteMgr* pool = StageMgr::getInstance()->effectPool)
+            pool->setAnimLayerPosOwner(effectType, layer.get());
+    }
     engine::Rect getRectInNodeSpace(const engine::Node* node) const override {
         const engine::Vec2 p = layer->getPosition();
         return engine::Rect(p.x - 19.f, p.y, 38.f, 53.f);
