@@ -4,8 +4,8 @@
 #include "App/SoundEffect.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
+#include "Run/HeroInterface.h"
 #include "Run/StageMgr.h"
-#include "World/HeroInterface.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

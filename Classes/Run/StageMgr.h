@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Progress/InfoMgr.h"
-#include "World/HeroInterface.h"
+#include "Run/HeroInterface.h"
 
 #include "engine/Types.h"
 

@@ -2,13 +2,13 @@
 
 #include "App/ExternMgr.h"
 #include "App/GameRandom.h"
+#include "Run/HeroInterface.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
 #include "World/BridgeOrder.h"
 #include "World/CoinItem.h"
 #include "World/GameItem.h"
-#include "World/HeroInterface.h"
 #include "World/Monster.h"
 #include "World/SPItem.h"
 

@@ -5,13 +5,13 @@
 #include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
 #include "App/SoundEffect.h"
+#include "Run/HeroInterface.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
 #include "World/BridgeLayer.h"
 #include "World/BridgeOrder.h"
 #include "World/GameBgMgr.h"
-#include "World/HeroInterface.h"
 
 #include "JLib/JSprite.h"
 

@@ -1,9 +1,9 @@
 #include "World/GameItem.h"
 
 #include "App/GameCommon.h"
+#include "Run/HeroInterface.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
-#include "World/HeroInterface.h"
 #include "World/SpriteMgr.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // and block contacts. GameMgr creates it, ticks it and forwards the jump and slide buttons to it.
 #pragma once
 
+#include "Run/HeroInterface.h"
 #include "World/GameCharacter.h"
-#include "World/HeroInterface.h"
 
 #include "engine/Types.h"
 

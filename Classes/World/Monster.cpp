@@ -3,10 +3,10 @@
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
 #include "App/SoundEffect.h"
+#include "Run/HeroInterface.h"
 #include "Run/MissionMgr.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
-#include "World/HeroInterface.h"
 #include "World/PetArm.h"
 #include "World/SpriteMgr.h"
 

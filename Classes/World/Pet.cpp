@@ -4,9 +4,9 @@
 #include "App/GameSoundMgr.h"
 #include "App/SoundEffect.h"
 #include "Progress/InfoTable.h"
+#include "Run/HeroInterface.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
-#include "World/HeroInterface.h"
 
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"

@@ -11,8 +11,8 @@
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
+#include "Run/HeroInterface.h"
 #include "Run/StageMgr.h"
-#include "World/HeroInterface.h"
 
 #include "JLib/JLayer.h"
 

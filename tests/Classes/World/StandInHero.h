@@ -3,8 +3,8 @@
 // pooled effects the powers hang on the hero.
 #pragma once
 
+#include "Run/HeroInterface.h"
 #include "Run/StageMgr.h"
-#include "World/HeroInterface.h"
 #include "World/SpriteMgr.h"
 
 #include "JLib/JLayer.h"
