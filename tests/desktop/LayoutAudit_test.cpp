@@ -5,7 +5,8 @@
 // At every stop the dump's "layout" section is checked as a player would look at the screen: no text
 // over another text, no text straddling the edge of a picture it does not stand on or hidden under a
 // picture drawn after it, no text outside the picture or button it belongs to, no text or button cut
-// by the screen's edge, nothing drawn over a scene's title ribbon. What lies behind the dimmer (or any
+// by the screen's edge, nothing drawn over a scene's title ribbon, and with nothing over the scene
+// every enabled button takes a tap at its centre. What lies behind the dimmer (or any
 // picture covering the whole screen) is out of sight and not checked.
 #include "HeadlessRun.h"
 
@@ -225,6 +226,35 @@ std::vector<std::string> auditLayout(const json& layout) {
     return faults;
 }
 
+// With nothing over the scene (no dimmer, popup or loading layer), every enabled button the screen
+// shows must take a tap at its centre: none lies under another picture's button or off the screen.
+std::vector<std::string> auditReach(const json& dump) {
+    std::vector<std::string> faults;
+    int covers = 0;
+    for (const json& item : dump["layout"]["items"])
+        covers += item["cover"] == true ? 1 : 0;
+    if (covers > 1)
+        return faults;
+    const json& s = dump["layout"]["screen"];
+    const Box screen{s["x"], s["y"], s["x"].get<double>() + s["width"].get<double>(),
+                     s["y"].get<double>() + s["height"].get<double>()};
+    for (const json& b : dump["buttons"]) {
+        // The run's own touch areas and the loading of a scene have no menu buttons to reach.
+        if (b["enabled"] == false || !overlaps(boxOf(b), screen) || b["picture"] == "image/blackDot.png")
+            continue;
+        // A button laid over another on purpose (a chapter's lock over its open button) takes the
+        // tap in its place.
+        bool takenOver = false;
+        for (const json& other : dump["buttons"])
+            takenOver |= other["reachable"] == true &&
+                         inside(Box{b["tapX"], b["tapY"], b["tapX"], b["tapY"]}, boxOf(other), 0.0);
+        if (b["reachable"] == false && !takenOver)
+            faults.push_back("button '" + b["picture"].get<std::string>() + "' at (" + b["tapX"].dump() +
+                             ", " + b["tapY"].dump() + ") does not take a tap at its centre");
+    }
+    return faults;
+}
+
 class LayoutAudit : public ::testing::TestWithParam<Screen> {};
 
 // Plays `steps` with `args`; returns each view's name with its dump's layout faults.
@@ -259,6 +289,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> playAndAudit(const
             continue;
         }
         out.emplace_back(name, auditLayout(d["layout"]));
+        for (const std::string& fault : auditReach(d))
+            out.back().second.push_back(fault);
     }
     return out;
 }

@@ -11,7 +11,8 @@ at ratio 2 the hd set only, and both draw the title; the packages hold, for eith
 files the desktop's game finds. The saved game: a scripted page reached under another name than
 the loopback address plays on a record of its own (the visitor's stored one is neither read nor
 written) and sends nothing back; a stored record the game refuses is kept under a key of its own
-and the page says so; a full storage shows the player the saving notice.
+and the page says so; a full storage shows the player the saving notice. A browser window narrower than
+3:2 letterboxes the canvas at 3:2.
    page_check.py PAGE_DIR DESKTOP_BUILD_DIR
 VARNETIDE_UPDATE_GOLDEN=1 writes the goldens instead of comparing.
 """
@@ -125,13 +126,15 @@ STRANGER_HOST = "varnetide.test"
 LOOPBACK_ONLY = "MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"
 
 
-def open_browser(url, profile, log, extra_flags=(), host_rules=LOOPBACK_ONLY):
-    """Headless Chromium on `url`: SwiftShader's WebGL, loopback only, DevTools on a port it picks."""
+def open_browser(url, profile, log, extra_flags=(), host_rules=LOOPBACK_ONLY, window=None):
+    """Headless Chromium on `url`: SwiftShader's WebGL, loopback only, DevTools on a port it picks.
+    `window` is the window's size (default: the canvas size with room to spare)."""
+    window = window or (SIZE[0], SIZE[1] + 200)
     return subprocess.Popen(
         ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
          "--enable-unsafe-swiftshader", "--no-first-run", "--disable-extensions",
          "--disable-background-networking", "--disable-sync", f"--host-resolver-rules={host_rules}",
-         f"--window-size={SIZE[0]},{SIZE[1] + 200}", f"--user-data-dir={profile}",
+         f"--window-size={window[0]},{window[1]}", f"--user-data-dir={profile}",
          "--enable-logging=stderr", "--remote-debugging-port=0", *extra_flags, url],
         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
 
@@ -153,17 +156,19 @@ def close_browser(browser, keeps_storage=True):
 
 
 def play(address, profile, results, script, log_path, params=None, during=None, dpr=1, size=SIZE,
-         timeout_seconds=PAGE_TIMEOUT_SECONDS, keeps_storage=True):
+         timeout_seconds=PAGE_TIMEOUT_SECONDS, keeps_storage=True, window=None):
     """Loads the page with `script` (and any more address `params`) and waits until it says it quit;
     `during(devtools)` runs meanwhile. Returns what Chromium logged. `dpr` is the device pixel ratio
-    Chromium pretends to have, `size` the canvas in page pixels."""
+    Chromium pretends to have, `size` the canvas in page pixels (None: the page lays it out in a
+    browser window of `window`)."""
     quit_mark = os.path.join(results, "quit")
     if os.path.exists(quit_mark):
         os.remove(quit_mark)
-    query = urllib.parse.urlencode({"seed": "1", "size": f"{size[0]}x{size[1]}", **(params or {}),
-                                    "script": script})
+    sized = {"size": f"{size[0]}x{size[1]}"} if size else {}
+    query = urllib.parse.urlencode({"seed": "1", **sized, **(params or {}), "script": script})
     with open(log_path, "w") as log:
-        browser = open_browser(f"{address}?{query}", profile, log, [f"--force-device-scale-factor={dpr}"])
+        browser = open_browser(f"{address}?{query}", profile, log, [f"--force-device-scale-factor={dpr}"],
+                               window=window)
         try:
             if during:
                 tools = DevTools(profile)
@@ -431,6 +436,24 @@ def missing_assets(log, page):
             if "asset not found" in line or "missing image" in line]
 
 
+def check_letterbox(address, work, results):
+    """A browser window narrower than 3:2 shows the game at 3:2 between bars (480 design points
+    wide, the menus whole); a wider one fills it. (Headless Chromium's page is somewhat lower than
+    its window, so the narrow windows are clearly narrow and the wide one clearly wide.)"""
+    failures = []
+    for window, narrow in (((800, 800), True), ((700, 1000), True), ((1400, 500), False)):
+        name = f"letterbox-{window[0]}x{window[1]}"
+        play(address, os.path.join(work, f"profile-{name}"), results,
+             f"at 0.5 dump {name}.json\nat 0.6 quit\n", os.path.join(work, f"{name}.log"), size=None,
+             window=window, keeps_storage=False)
+        screen = json.load(open(os.path.join(results, f"{name}.json")))["layout"]["screen"]
+        width_ok = abs(screen["width"] - 480.0) <= 1.0 if narrow else screen["width"] > 600.0
+        if not width_ok or abs(screen["height"] - 320.0) > 0.5:
+            failures.append(f"a {window[0]}x{window[1]} window shows a {screen['width']}x{screen['height']} "
+                            f"design screen, not {'480' if narrow else 'the window wide'} by 320")
+    return failures
+
+
 def check_resize_while_loading(page, work):
     """A canvas that grows past 320 pixels while the sd set downloads needs the hd set: the page
     fetches it too before the game starts, and the game finds every file it reads."""
@@ -667,6 +690,7 @@ def main():
             failures += check_stranger_script(page, work)
             failures += check_rejected_record(address, work, results)
             failures += check_quota(address, work, results)
+            failures += check_letterbox(address, work, results)
         finally:
             server.terminate()
             server.wait()

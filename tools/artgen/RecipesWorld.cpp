@@ -566,7 +566,8 @@ void backdrop(DrawContext& d) {
     const Strip s{0.f, d.W};
     ridgeFill(c, d.W, d.H, s, d.H * 0.62f, d.H * 0.1f, 5, chapterPalette(4).far, chapterPalette(4).mid);
     // A castle on the far hill.
-    const float cx = d.W * 0.72f, cy = d.H * 0.5f;
+    // On the splash the castle stands right of the centred name.
+    const float cx = d.W * (kind == "splash" ? 0.8f : 0.72f), cy = d.H * 0.5f;
     c.roundRectRim(cx - 40, cy - 30, 80, 50, 2, rgb(0x9a93a8), ink::line(), 1.2f);
     for (int i = 0; i < 3; ++i) {
         const float tx = cx - 45 + i * 40;
@@ -581,10 +582,10 @@ void backdrop(DrawContext& d) {
                  rgb(0xffffff, 0.9f));
     }
     if (kind == "splash") {
-        // The picture is wider than most screens and shown centred, so the name stays inside the
-        // middle 480 points (what a 3:2 phone shows), between the left edge and the castle.
-        drawTitleText(c, "VARNETIDE", d.W * 0.41f - 150.f, d.H * 0.22f, 300.f, 70.f, 0, rgb(0xffe14a),
-                      rgb(0xff8a2a), 54.f, 3.f);
+        // The picture is wider than most screens and shown centred, so the name is centred too and
+        // stays inside the middle 300 points: whole even on a square window (320 points wide).
+        drawTitleText(c, "VARNETIDE", d.W * 0.5f - 140.f, d.H * 0.22f, 280.f, 70.f, 0, rgb(0xffe14a),
+                      rgb(0xff8a2a), 50.f, 3.f);
     }
     // A bridge running across the front with coins above it.
     for (int i = 0; i < 40; ++i) {
