@@ -6,8 +6,8 @@
 
 #include "App/GameCommon.h"
 #include "Launch/GameSingletons.h"
+#include "Play/GameMgr.h"
 #include "Progress/InfoMgr.h"
-#include "Run/GameMgr.h"
 #include "Run/GameScene.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"

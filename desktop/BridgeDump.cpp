@@ -3,7 +3,7 @@
 #include "RunOptions.h"
 #include "StateDump.h"
 
-#include "Run/GameMgr.h"
+#include "Play/GameMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BridgeLayer.h"
 #include "World/BridgeMgr.h"

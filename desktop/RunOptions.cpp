@@ -4,11 +4,11 @@
 
 #include "App/GameCommon.h"
 #include "JLib/JNumberReel.h"
+#include "Play/AutoPlayer.h"
+#include "Play/GameMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
-#include "Run/AutoPlayer.h"
 #include "Run/CalcMgr.h"
-#include "Run/GameMgr.h"
 #include "Run/MissionMgr.h"
 #include "Run/StageMgr.h"
 #include "Scenes/SceneFactory.h"

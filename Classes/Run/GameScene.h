@@ -5,7 +5,7 @@
 // reels, experience gauge, level-up card and new record. Driven by the director's frames.
 #pragma once
 
-#include "Run/RunButtons.h"
+#include "Play/RunButtons.h"
 #include "Scenes/SceneLayer.h"
 
 #include "engine/Scene.h"

@@ -2,8 +2,8 @@
 
 #include "RunSession.h"
 
-#include "Run/AutoPlayer.h"
-#include "Run/GameMgr.h"
+#include "Play/AutoPlayer.h"
+#include "Play/GameMgr.h"
 #include "Run/StageMgr.h"
 #include "World/Hero.h"
 

@@ -5,7 +5,7 @@
 
 #include "Classes/Scenes/SceneStage.h"
 
-#include "Run/GameMgr.h"
+#include "Play/GameMgr.h"
 #include "Run/GameScene.h"
 #include "Run/PowerMgr.h"
 #include "Scenes/PopupMgr.h"

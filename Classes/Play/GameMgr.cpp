@@ -1,4 +1,4 @@
-#include "Run/GameMgr.h"
+#include "Play/GameMgr.h"
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"

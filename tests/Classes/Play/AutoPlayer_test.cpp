@@ -1,6 +1,6 @@
-#include "Run/AutoPlayer.h"
+#include "Play/AutoPlayer.h"
 
-#include "Run/RunButtons.h"
+#include "Play/RunButtons.h"
 
 #include "Classes/World/HeroStage.h"
 

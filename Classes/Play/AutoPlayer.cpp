@@ -1,8 +1,8 @@
-#include "Run/AutoPlayer.h"
+#include "Play/AutoPlayer.h"
 
 #include "App/GameCommon.h"
+#include "Play/RunButtons.h"
 #include "Run/PowerMgr.h"
-#include "Run/RunButtons.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
 #include "World/BridgeLayer.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Run/RunButtons.h"
+#include "Play/RunButtons.h"
 #include "World/GameLayer.h"
 
 #include <array>
