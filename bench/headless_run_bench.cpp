@@ -8,9 +8,9 @@
 #include "Launch/GameSingletons.h"
 #include "Play/GameMgr.h"
 #include "Progress/InfoMgr.h"
-#include "Run/GameScene.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
+#include "Scenes/GameScene.h"
 #include "Scenes/SceneFactory.h"
 
 #include "support/AllocCounter.h"

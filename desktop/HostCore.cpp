@@ -14,7 +14,7 @@
 #include "App/AppDelegate.h"
 #include "App/GameCommon.h"
 
-#include "Run/GameScene.h"
+#include "Scenes/GameScene.h"
 
 #include "engine/Director.h"
 #include "engine/Image.h"

@@ -4,7 +4,7 @@
 // jump, Down or Shift slide, P pause) press them for the player. The host calls these each frame.
 #pragma once
 
-#include "Run/GameScene.h"
+#include "Scenes/GameScene.h"
 
 #include <memory>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "JLib/JSceneLayer.h"
 #include "JLib/JSwellButton.h"
 #include "Progress/InfoTable.h"
-#include "Run/BingoGame.h"
+#include "Scenes/BingoGame.h"
 #include "Scenes/PowerScene.h"
 
 #include "engine/Director.h"

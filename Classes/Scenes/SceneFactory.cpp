@@ -1,11 +1,11 @@
 #include "Scenes/SceneFactory.h"
 
 #include "App/GameCommon.h"
-#include "Run/GameScene.h"
 #include "Scenes/AchieveScene.h"
 #include "Scenes/ChapterScene.h"
 #include "Scenes/CharacterScene.h"
 #include "Scenes/CoinShopScene.h"
+#include "Scenes/GameScene.h"
 #include "Scenes/MainScene.h"
 #include "Scenes/PetScene.h"
 #include "Scenes/PowerScene.h"

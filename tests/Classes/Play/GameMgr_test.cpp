@@ -1,7 +1,7 @@
 // The run loop inside a real run scene: life drain and when it stops, the fever gauge in both builds,
 // fever start at exactly 1.0 and its end with three seconds of invincibility, death by life or by
 // falling, and the heads-up counters that re-pack when a number changes.
-#include "Classes/Run/RunStage.h"
+#include "Classes/Scenes/RunStage.h"
 
 #include "App/AppDelegate.h"
 #include "JLib/JNumberReel.h"

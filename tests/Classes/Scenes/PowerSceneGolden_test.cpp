@@ -3,7 +3,7 @@
 #include "SceneGoldenStage.h"
 
 #include "JLib/JSwellButton.h"
-#include "Run/BingoGame.h"
+#include "Scenes/BingoGame.h"
 #include "Scenes/PowerScene.h"
 
 namespace {

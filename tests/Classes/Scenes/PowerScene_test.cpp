@@ -5,7 +5,7 @@
 #include "JLib/JPopup.h"
 #include "JLib/JSprite.h"
 #include "JLib/JSwellButton.h"
-#include "Run/BingoGame.h"
+#include "Scenes/BingoGame.h"
 #include "Scenes/PopupMgr.h"
 #include "support/FlushCounter.h"
 

@@ -6,8 +6,8 @@
 #include "JLib/JToggleButton.h"
 #include "Scenes/PopupMgr.h"
 
-#include "Run/GameScene.h"
 #include "SceneStage.h"
+#include "Scenes/GameScene.h"
 
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"

@@ -1,10 +1,10 @@
-#include "Run/BingoRow.h"
+#include "Scenes/BingoRow.h"
 
 #include "App/GameRandom.h"
 #include "App/GameSoundMgr.h"
 #include "JLib/JAnimLayer.h"
 #include "JLib/JSprite.h"
-#include "Run/BingoUnit.h"
+#include "Scenes/BingoUnit.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

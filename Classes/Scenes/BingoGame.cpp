@@ -1,4 +1,4 @@
-#include "Run/BingoGame.h"
+#include "Scenes/BingoGame.h"
 
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
@@ -9,7 +9,7 @@
 #include "JLib/JSprite.h"
 #include "JLib/JSwellButton.h"
 #include "Progress/GameStringMgr.h"
-#include "Run/BingoRow.h"
+#include "Scenes/BingoRow.h"
 #include "Scenes/PopupDelegate.h"
 
 #include "engine/ActionInstant.h"

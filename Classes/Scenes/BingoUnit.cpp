@@ -1,6 +1,6 @@
-#include "Run/BingoUnit.h"
+#include "Scenes/BingoUnit.h"
 
-#include "Run/BingoUnitDelegate.h"
+#include "Scenes/BingoUnitDelegate.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

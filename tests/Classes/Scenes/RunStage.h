@@ -3,11 +3,11 @@
 // behind the loading layer, and helpers that walk it to the phase a test needs.
 #pragma once
 
-#include "Classes/Scenes/SceneStage.h"
+#include "SceneStage.h"
 
 #include "Play/GameMgr.h"
-#include "Run/GameScene.h"
 #include "Run/PowerMgr.h"
+#include "Scenes/GameScene.h"
 #include "Scenes/PopupMgr.h"
 #include "World/Hero.h"
 

@@ -1,14 +1,14 @@
-#include "Run/BingoGame.h"
+#include "Scenes/BingoGame.h"
 
 #include "JLib/JButton.h"
 #include "JLib/JLabelTTF.h"
 #include "JLib/JPopup.h"
 #include "JLib/JSprite.h"
-#include "Run/BingoRow.h"
-#include "Run/BingoUnit.h"
+#include "Scenes/BingoRow.h"
+#include "Scenes/BingoUnit.h"
 #include "Scenes/PowerScene.h"
 
-#include "../Scenes/SceneStage.h"
+#include "SceneStage.h"
 
 #include <algorithm>
 #include <set>

@@ -6,7 +6,7 @@
 
 #include "App/SoundEffect.h"
 #include "JLib/JLayer.h"
-#include "Run/BingoUnitDelegate.h"
+#include "Scenes/BingoUnitDelegate.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "Run/GameScene.h"
+#include "Scenes/GameScene.h"
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
