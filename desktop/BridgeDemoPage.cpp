@@ -2,8 +2,8 @@
 
 #include "TextNode.h"
 
-#include "App/AppDelegate.h"
 #include "App/GameCommon.h"
+#include "Launch/AppDelegate.h"
 #include "Run/StageMgr.h"
 #include "World/BridgeLayer.h"
 #include "World/BridgeMgr.h"

@@ -9,9 +9,9 @@
 #include "SessionPlayer.h"
 #include "StateDump.h"
 
-#include "App/AppDelegate.h"
 #include "App/GameCommon.h"
 #include "App/JNIFunctions.h"
+#include "Launch/AppDelegate.h"
 #include "Progress/InfoMgr.h"
 
 #include "engine/AudioEngine.h"

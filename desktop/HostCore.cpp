@@ -11,8 +11,8 @@
 #include "SceneDump.h"
 #include "StateDump.h"
 
-#include "App/AppDelegate.h"
 #include "App/GameCommon.h"
+#include "Launch/AppDelegate.h"
 
 #include "Scenes/GameScene.h"
 

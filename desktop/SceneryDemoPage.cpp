@@ -2,9 +2,9 @@
 
 #include "TextNode.h"
 
-#include "App/AppDelegate.h"
 #include "App/GameCommon.h"
 #include "JLib/JLayer.h"
+#include "Launch/AppDelegate.h"
 #include "Run/StageMgr.h"
 #include "World/CoinItem.h"
 #include "World/GameBgMgr.h"

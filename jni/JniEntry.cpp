@@ -2,7 +2,7 @@
 // renderer's native initialisation and the headband build's director end.
 #include "JniGlobals.h"
 
-#include "App/AppDelegate.h"
+#include "Launch/AppDelegate.h"
 #include "engine/Log.h"
 
 namespace {

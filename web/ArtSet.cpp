@@ -1,6 +1,6 @@
 #include "ArtSet.h"
 
-#include "App/AppDelegate.h"
+#include "Launch/AppDelegate.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

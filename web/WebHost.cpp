@@ -12,8 +12,8 @@
 #include "Script.h"
 #include "StateDump.h"
 
-#include "App/AppDelegate.h"
 #include "App/JNIFunctions.h"
+#include "Launch/AppDelegate.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

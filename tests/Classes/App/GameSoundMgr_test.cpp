@@ -1,7 +1,7 @@
 #include "App/GameSoundMgr.h"
 
-#include "App/AppDelegate.h"
 #include "App/GameCommon.h"
+#include "Launch/AppDelegate.h"
 #include "Progress/InfoMgr.h"
 #include "Run/StageMgr.h"
 #include "engine/AudioEngine.h"

@@ -3,9 +3,9 @@
 // falling, and the heads-up counters that re-pack when a number changes.
 #include "Classes/Scenes/RunStage.h"
 
-#include "App/AppDelegate.h"
 #include "JLib/JNumberReel.h"
 #include "JLib/JSprite.h"
+#include "Launch/AppDelegate.h"
 #include "World/SpriteMgr.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // the mission banner, the continuation offers and the result screen with what it writes.
 #include "RunStage.h"
 
-#include "App/AppDelegate.h"
 #include "JLib/JLabelTTF.h"
 #include "JLib/JNumberReel.h"
 #include "JLib/JPopup.h"
 #include "JLib/JSwellButton.h"
+#include "Launch/AppDelegate.h"
 
 #include "engine/SettingsFileOps.h"
 

@@ -1,4 +1,4 @@
-#include "App/AppDelegate.h"
+#include "Launch/AppDelegate.h"
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
