@@ -225,7 +225,7 @@ void PowerScene::buildCharacterPanel() {
                          Vec2(-78.f, 0.f), 1);
         levelReels[kind] = SceneArt::reel(box, "icon_ch_level.png", kCharacteristicReel, Vec2(40.f, 0.f),
                                           table->getCharacteristicLevelForScreen(stage->charNum, kind), 1);
-        setText(label(box, 8.f, kBrown, Vec2(1.f, 0.5f), Vec2(35.f, 0.f)), "Lv");
+        setText(label(box, 8.f, kBrown, Vec2(1.f, 0.5f), Vec2(35.f, 1.f)), "Lv");
         JLabelTTF* name = label(box, 9.f, kWhite, Vec2(0.f, 0.5f), Vec2(-64.f, 0.f));
         setText(name, GameStringMgr::getInstance()->getGameStr(kind, "GameItemName"));
         if (name)
@@ -265,7 +265,7 @@ void PowerScene::buildItemPanel() {
     }
     selectionFrame =
         SceneArt::sprite(panel, "guide_item_sel.png", Vec2(0.5f, 0.5f), Vec2(-1000.f, -1000.f), 2);
-    buyButton = SceneArt::button(panel, "bn_itembuy.png", Vec2(125.f, kBuyRowY), this,
+    buyButton = SceneArt::button(panel, "bn_itembuy.png", Vec2(122.f, kBuyRowY), this,
                                  &PowerScene::purchaseItem, kButtonSwell, -1, 1);
     const float cx = panel->getContentSize().width / 2.f;
     // The name stands in the panel's header band, where white reads.
