@@ -59,7 +59,7 @@ constexpr int kMissNoticeFrames = 6;
 } // namespace
 
 bool AutoPlayer::skillNamed(const char* name, Skill& out) {
-    for (const Skill& preset : {expert(), casual(), novice()})
+    for (const Skill& preset : {perfect(), expert(), casual(), novice()})
         if (std::strcmp(preset.name, name) == 0) {
             out = preset;
             return true;

@@ -20,19 +20,21 @@ class RunButtons;
 
 class AutoPlayer {
 public:
-    // How well the bot plays. The expert sees the whole screen, presses on the frame it chooses and
-    // never misses; the others react late to what comes onto the screen, press up to
-    // `timingErrorFrames` frames late and miss some presses.
+    // How well the bot plays. The perfect player (the level check's, and the default) sees the whole
+    // screen at once, presses on the frame it chooses and never misses. The expert never misses
+    // either but sees what enters the screen a human's fastest reaction late; casual and novice
+    // players react later still, press up to `timingErrorFrames` frames late and miss some presses.
     struct Skill {
-        const char* name = "expert";
+        const char* name = "perfect";
         float reactionSeconds = 0.f; // what enters the screen is seen this much later
         int timingErrorFrames = 0;   // a press lands 0..this many frames after the chosen one
         float missShare = 0.f;       // the share of presses that never happen
     };
-    static Skill expert() { return Skill{}; }
+    static Skill perfect() { return Skill{}; }
+    static Skill expert() { return Skill{"expert", 0.15f, 0, 0.f}; }
     static Skill casual() { return Skill{"casual", 0.45f, 14, 0.1f}; }
     static Skill novice() { return Skill{"novice", 0.7f, 18, 0.2f}; }
-    // The preset named "novice", "casual" or "expert"; false for any other name.
+    // The preset named "novice", "casual", "expert" or "perfect"; false for any other name.
     static bool skillNamed(const char* name, Skill& out);
 
     AutoPlayer();

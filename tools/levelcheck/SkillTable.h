@@ -12,7 +12,7 @@ namespace levelcheck {
 struct PlayOptions {
     std::string assetsDir;
     std::vector<int> chapters = {0, 1, 2, 3, 4, 5};
-    std::vector<std::string> skills = {"novice", "casual", "expert"};
+    std::vector<std::string> skills = {"novice", "casual", "expert", "perfect"};
     int runs = 10;
     long seed = 1;
     float frameSeconds = 1.f / 60.f;

@@ -12,10 +12,11 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: skilltable --assets DIR [--chapter N]... [--skill novice|casual|expert|R:E:M]...\n"
-                 "                  [--runs N] [--seed N] [--frame-seconds S] [--max-seconds S]\n"
-                 "                  [--life-saving LEVEL] [--report FILE] [--verbose]\n");
+    std::fprintf(
+        stderr,
+        "usage: skilltable --assets DIR [--chapter N]... [--skill novice|casual|expert|perfect|R:E:M]...\n"
+        "                  [--runs N] [--seed N] [--frame-seconds S] [--max-seconds S]\n"
+        "                  [--life-saving LEVEL] [--report FILE] [--verbose]\n");
     return 2;
 }
 

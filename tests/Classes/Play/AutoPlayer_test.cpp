@@ -92,7 +92,7 @@ TEST_F(AutoPlayerTest, ASkillThatMissesPressesLateOrReactsSlowlyFailsWhereTheExp
         AutoPlayer::Skill skill;
         bool fails;
     } cases[] = {
-        {AutoPlayer::expert(), false},
+        {AutoPlayer::perfect(), false},
         {AutoPlayer::Skill{"misses every press", 0.f, 0, 1.f}, true},
         {AutoPlayer::Skill{"up to a second late", 0.f, 60, 0.f}, true},
         // Two seconds of reaction at this speed is more than the screen shows ahead.
@@ -130,15 +130,22 @@ TEST_F(AutoPlayerTest, ASkillThatMissesPressesLateOrReactsSlowlyFailsWhereTheExp
     }
 }
 
-TEST(AutoPlayerSkill, PresetsAreFoundByNameAndGetWorseFromExpertToNovice) {
-    AutoPlayer::Skill expert, casual, novice, other;
+TEST(AutoPlayerSkill, PresetsAreFoundByNameAndGetWorseFromPerfectToNovice) {
+    AutoPlayer::Skill perfect, expert, casual, novice, other;
+    ASSERT_TRUE(AutoPlayer::skillNamed("perfect", perfect));
     ASSERT_TRUE(AutoPlayer::skillNamed("expert", expert));
     ASSERT_TRUE(AutoPlayer::skillNamed("casual", casual));
     ASSERT_TRUE(AutoPlayer::skillNamed("novice", novice));
     EXPECT_FALSE(AutoPlayer::skillNamed("godlike", other));
-    EXPECT_EQ(expert.reactionSeconds, 0.f);
+    // The perfect player is the bot the level check and --autoplay have always had.
+    EXPECT_STREQ(AutoPlayer().getSkill().name, "perfect");
+    EXPECT_EQ(perfect.reactionSeconds, 0.f);
+    EXPECT_EQ(perfect.timingErrorFrames, 0);
+    EXPECT_EQ(perfect.missShare, 0.f);
+    // The expert never misses and is never late, only a human's reaction behind.
     EXPECT_EQ(expert.timingErrorFrames, 0);
     EXPECT_EQ(expert.missShare, 0.f);
+    EXPECT_LT(perfect.reactionSeconds, expert.reactionSeconds);
     EXPECT_LT(expert.reactionSeconds, casual.reactionSeconds);
     EXPECT_LT(casual.reactionSeconds, novice.reactionSeconds);
     EXPECT_LT(casual.timingErrorFrames, novice.timingErrorFrames);
