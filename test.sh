@@ -17,6 +17,9 @@ case "${1:-}" in
   *) echo "usage: $0 [--all|asan]" >&2; exit 2 ;;
 esac
 
+# The game's folders include one way; this needs no build, so it fails first.
+scripts/check-include-order.py
+
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"
