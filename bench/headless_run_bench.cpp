@@ -15,11 +15,14 @@
 
 #include "support/AllocCounter.h"
 
+#include "null/NullRenderer.h"
+
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SceneRenderer.h"
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -93,12 +96,11 @@ bool startRun(int chapter) {
     return false;
 }
 
-void BM_RunFrameFeverWithMagnet(benchmark::State& state) {
-    setUpGame(saveDir("frame"));
-    if (!startRun(kLargestChapter)) {
-        state.SkipWithError("the run did not start");
-        return;
-    }
+// Brings a chapter 1 run to its heaviest moment: fever with the magnet pulling the fever coins,
+// the hero invincible so the moment lasts. False when the run did not start.
+bool reachHeaviestMoment() {
+    if (!startRun(kLargestChapter))
+        return false;
     StageMgr* stage = StageMgr::getInstance();
     PowerMgr* powers = stage->powerMgr;
     powers->setPowerOn(GameMgr::kPowerInvincible);
@@ -109,21 +111,60 @@ void BM_RunFrameFeverWithMagnet(benchmark::State& state) {
     powers->setPowerPack(2, 0.f); // the magnet pulls the fever coins
     for (int i = 0; i < 30; ++i)
         engine::Director::getInstance().step(kFrameSeconds);
+    return true;
+}
+
+// One frame of the heaviest moment. `draw` adds the scene walk on the null renderer (transforms,
+// culling, batching: everything but the GPU), which is the whole frame the game's CPU pays for;
+// without it only the step (timers, actions, the run's tick) is timed.
+void runFrameAtHeaviestMoment(benchmark::State& state, bool draw) {
+    setUpGame(saveDir(draw ? "frame-walk" : "frame"));
+    engine::NullRenderer renderer;
+    renderer.setRecording(false);
+    engine::SceneRenderer drawer(&renderer);
+    engine::Director& director = engine::Director::getInstance();
+    if (draw)
+        director.setSceneDrawer(&drawer);
+    if (!reachHeaviestMoment()) {
+        director.setSceneDrawer(nullptr);
+        state.SkipWithError("the run did not start");
+        return;
+    }
     uint64_t allocations = 0;
     uint64_t allocatingFrames = 0;
+    size_t quads = 0;
+    size_t drawCalls = 0;
     for (auto _ : state) {
         benchsupport::AllocationScope scope;
-        engine::Director::getInstance().step(kFrameSeconds);
+        director.step(kFrameSeconds);
+        if (draw)
+            director.drawFrame();
         allocations += scope.count();
         allocatingFrames += scope.count() > 0 ? 1 : 0;
+        quads += renderer.getLastFrameStats().quads;
+        drawCalls += renderer.getLastFrameStats().drawCalls;
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
-    state.counters["still_fever"] = stage->isFever ? 1 : 0;
+    state.counters["still_fever"] = StageMgr::getInstance()->isFever ? 1 : 0;
+    if (draw) {
+        state.counters["quads"] = static_cast<double>(quads) / frames;
+        state.counters["draw_calls"] = static_cast<double>(drawCalls) / frames;
+    }
+    director.setSceneDrawer(nullptr);
     resetGame();
 }
+
+void BM_RunFrameFeverWithMagnet(benchmark::State& state) {
+    runFrameAtHeaviestMoment(state, false);
+}
 BENCHMARK(BM_RunFrameFeverWithMagnet)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_RunFrameFeverWithMagnetStepAndWalk(benchmark::State& state) {
+    runFrameAtHeaviestMoment(state, true);
+}
+BENCHMARK(BM_RunFrameFeverWithMagnetStepAndWalk)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadRunScene(benchmark::State& state) {
     const int chapter = static_cast<int>(state.range(0));

@@ -101,6 +101,7 @@ std::string usageText() {
            "  --stall-writes MS  hold the game MS wall milliseconds at each kill point of a save write\n"
            "                     (for the kill test; 1..1000)\n"
            "  --renderer gl|null simulate without drawing with null (headless, no screenshots)\n"
+           "  --no-cull          draw off-screen quads too (the frames must not change)\n"
            "  keys in a run: Space or Up jump, Down or Shift slide, P pause, Escape back\n"
            "  gamepad: A jumps, B, LB or down slides, Start pauses, Back is back; in the menus the\n"
            "           d-pad or stick moves the highlight and A taps it\n";
@@ -223,6 +224,8 @@ bool parseCommandLine(int argc, const char* const* argv, DesktopOptions& out, st
                 return false;
             }
             out.stallWritesMilliseconds = static_cast<int>(ms);
+        } else if (arg == "--no-cull") {
+            out.noCull = true;
         } else if (arg == "--renderer") {
             if (!value(v))
                 return false;

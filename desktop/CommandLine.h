@@ -32,6 +32,7 @@ struct DesktopOptions {
     std::string startRun;      // "CHAPTER[,CHARACTER[,PET]]": enter a run at launch (checked by the parser)
     bool autoplay = false;     // the autoplay controller plays the run
     bool nullRenderer = false; // --renderer null: simulate without drawing (no window, no screenshots)
+    bool noCull = false;       // --no-cull: hand off-screen quads to the GPU too (to compare frames)
     std::string recordPath;    // --record FILE: every input passed to the game, as a script
     std::string flushLedger;   // --flush-ledger FILE: one line per save flush (the kill test reads it)
     bool autoplaySession = false;    // --autoplay-session: a player goes through the menus and plays runs

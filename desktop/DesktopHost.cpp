@@ -282,6 +282,7 @@ bool DesktopHost::Impl::openSurface() {
         null->setRecording(false);
         renderer = std::move(null);
     }
+    renderer->setCulling(!options.noCull);
     sceneRenderer.setRenderer(renderer.get());
     // Only the GL renderer reads texture pixels (to upload them): under the null one a texture that
     // can re-read its file keeps just its size.

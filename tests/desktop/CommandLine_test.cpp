@@ -13,10 +13,10 @@ bool parse(std::vector<const char*> args, desktop::DesktopOptions& out, std::str
 TEST(CommandLine, ReadsEveryOption) {
     desktop::DesktopOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--window",   "800x480",     "--seconds",  "2.5",         "--seed",  "42",
-                       "--language", "7",           "--headband", "--save-dir",  "/tmp/s",  "--assets",
-                       "/tmp/a",     "--mute",      "--script",   "s.txt",       "--store", "accept",
-                       "--headless", "--demo-page", "sprites",    "--fullscreen"},
+    ASSERT_TRUE(parse({"--window",   "800x480",     "--seconds",  "2.5",          "--seed",   "42",
+                       "--language", "7",           "--headband", "--save-dir",   "/tmp/s",   "--assets",
+                       "/tmp/a",     "--mute",      "--script",   "s.txt",        "--store",  "accept",
+                       "--headless", "--demo-page", "sprites",    "--fullscreen", "--no-cull"},
                       o, error))
         << error;
     EXPECT_EQ(o.windowWidthPixels, 800);
@@ -34,6 +34,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.demo);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_TRUE(o.windowGiven) << "a full-screen launch keeps the asked-for surface";
+    EXPECT_TRUE(o.noCull);
 }
 
 // A goal makes a session player; the stall is for the kill test and is off unless asked for.
@@ -61,6 +62,7 @@ TEST(CommandLine, DefaultsAreTheAndroidSurfaceAndNoScript) {
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.fullscreen);
     EXPECT_FALSE(o.windowGiven);
+    EXPECT_FALSE(o.noCull);
     EXPECT_EQ(o.store, desktop::StoreAnswer::Ask);
 }
 

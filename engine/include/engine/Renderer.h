@@ -88,7 +88,8 @@ struct RenderBatch {
 // What the last finished frame cost.
 struct FrameStats {
     size_t drawCalls = 0;
-    size_t quads = 0;
+    size_t quads = 0;       // submitted to the backend
+    size_t culledQuads = 0; // handed over by nodes but wholly off screen, so dropped before batching
 };
 
 class Renderer {
@@ -121,6 +122,29 @@ public:
     // rectangle, given in world design points and intersected with the enclosing clip.
     void pushClipRect(const Rect& worldRectPoints);
     void popClipRect();
+
+    // Culling: a quad wholly outside what the frame can show (the window, the viewport and the clip
+    // rectangle) is dropped before batching, so it costs no vertex upload, and nodes ask first so
+    // they skip their own work for it. Dropping such quads changes no pixel. On by default; turned
+    // off only to show that the frames are the same without it.
+    void setCulling(bool on);
+    bool isCulling() const { return culling_; }
+    // Whether the world-point box lies wholly outside the shown area (never with culling off).
+    bool isBoxOutside(float minX, float minY, float maxX, float maxY) const {
+        return culling_ && (maxX < cullMinX_ || minX > cullMaxX_ || maxY < cullMinY_ || minY > cullMaxY_);
+    }
+    bool isQuadOutside(const Vec2 (&cornersPoints)[4]) const;
+    // Whether the quad is wholly outside; if so it is counted as culled and the caller drops it.
+    bool cullsQuad(const Vec2 (&cornersPoints)[4]) {
+        if (!isQuadOutside(cornersPoints))
+            return false;
+        stats_.culledQuads += 1;
+        return true;
+    }
+    // A node that drops quads by its own test (a tile layer's off-screen tiles) counts them here.
+    void countCulled(size_t quads) { stats_.culledQuads += quads; }
+    // The shown area in world design points, with its safety margin (everything with culling off).
+    Rect getCullRectPoints() const;
 
     // Hands the pending batch to the backend now (the renderer does this itself on any state change).
     void flush();
@@ -164,6 +188,7 @@ protected:
 private:
     void appendQuad(Texture2D* texture, BlendFunc blend, const RenderQuad& quad);
     Rect pointsToPixels(const Rect& worldRectPoints) const;
+    void updateCullRect();
 
     FrameSetup setup_;
     bool inFrame_ = false;
@@ -176,6 +201,10 @@ private:
     FrameStats stats_;
     FrameStats lastStats_;
     uint32_t contextGeneration_ = 0;
+    bool culling_ = true;
+    // The shown area in world points; infinite until a frame with a real window begins.
+    float cullMinX_ = -kUnbounded, cullMinY_ = -kUnbounded, cullMaxX_ = kUnbounded, cullMaxY_ = kUnbounded;
+    static constexpr float kUnbounded = 1e30f;
 };
 
 } // namespace engine

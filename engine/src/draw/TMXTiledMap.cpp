@@ -7,6 +7,7 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -97,18 +98,48 @@ void TMXLayer::build(const TmxMap& map, const TmxLayer& layer, const std::vector
                                                    : Renderer::defaultBlendFor(textures.front().get());
 }
 
+namespace {
+
+// The renderer's shown area seen from the layer's own space (the box around it when the layer is
+// turned), so whole runs of off-screen tiles are skipped without being transformed. False when
+// nothing is culled or the transform cannot be inverted.
+bool shownAreaInLayer(const Renderer& renderer, const AffineTransform& nodeToWorld, Rect& out) {
+    if (!renderer.isCulling())
+        return false;
+    const Rect shown = renderer.getCullRectPoints();
+    const float det = nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c;
+    if (shown.size.width > 1e6f || shown.size.height > 1e6f || det == 0.f || !std::isfinite(det))
+        return false;
+    out = nodeToWorld.inverted().apply(shown);
+    return true;
+}
+
+} // namespace
+
 void TMXLayer::draw(Renderer& renderer, const AffineTransform& nodeToWorld, float displayedOpacity) {
     if (quads_.empty() || displayedOpacity <= 0.f)
         return;
     const Color3B tint = getDisplayedColor();
     const Color4B color(tint.r, tint.g, tint.b,
                         static_cast<uint8_t>(std::min(displayedOpacity, 1.f) * 255.f + 0.5f));
+    Rect shown;
+    const bool cull = shownAreaInLayer(renderer, nodeToWorld, shown);
+    size_t skipped = 0;
     Vec2 corners[4];
     for (const TileQuad& q : quads_) {
+        // A tile's corners are an upright box in the layer: bottom left to top right.
+        if (cull && (q.cornersPoints[TopRight].x < shown.getMinX() ||
+                     q.cornersPoints[BottomLeft].x > shown.getMaxX() ||
+                     q.cornersPoints[TopRight].y < shown.getMinY() ||
+                     q.cornersPoints[BottomLeft].y > shown.getMaxY())) {
+            ++skipped;
+            continue;
+        }
         for (int i = 0; i < 4; ++i)
             corners[i] = nodeToWorld.apply(q.cornersPoints[i]);
         renderer.drawTexturedQuad(q.texture, corners, q.uvs, color, blend_);
     }
+    renderer.countCulled(skipped);
 }
 
 TMXTiledMap::~TMXTiledMap() = default;

@@ -7,6 +7,9 @@ namespace {
 
 // Quads kept before a forced flush: a full vertex buffer is handed over even mid-run.
 constexpr size_t kMaxQuadsPerBatch = 8192;
+// How far (window pixels) outside the shown area a quad must lie to be dropped: rounding in the
+// transforms can never make such a quad touch a pixel centre on the edge.
+constexpr float kCullMarginPixels = 2.f;
 
 Color4B vertexColor(Color4B color, BlendFunc blend) {
     if (blend.src != BlendFactor::One || color.a == 255)
@@ -43,6 +46,7 @@ void Renderer::beginFrame(const FrameSetup& setup) {
     pending_.clear();
     pendingTexture_ = nullptr;
     inFrame_ = true;
+    updateCullRect();
     doBeginFrame(setup);
 }
 
@@ -66,8 +70,56 @@ void Renderer::appendQuad(Texture2D* texture, BlendFunc blend, const RenderQuad&
     pending_.push_back(quad);
 }
 
+void Renderer::setCulling(bool on) {
+    culling_ = on;
+}
+
+bool Renderer::isQuadOutside(const Vec2 (&c)[4]) const {
+    if (!culling_)
+        return false;
+    const float minX = std::min(std::min(c[0].x, c[1].x), std::min(c[2].x, c[3].x));
+    const float maxX = std::max(std::max(c[0].x, c[1].x), std::max(c[2].x, c[3].x));
+    const float minY = std::min(std::min(c[0].y, c[1].y), std::min(c[2].y, c[3].y));
+    const float maxY = std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y));
+    return isBoxOutside(minX, minY, maxX, maxY);
+}
+
+Rect Renderer::getCullRectPoints() const {
+    if (!culling_)
+        return Rect(-kUnbounded, -kUnbounded, 2.f * kUnbounded, 2.f * kUnbounded);
+    return Rect(cullMinX_, cullMinY_, std::max(0.f, cullMaxX_ - cullMinX_),
+                std::max(0.f, cullMaxY_ - cullMinY_));
+}
+
+// The shown area is the window, cut to the viewport (a letterboxing policy leaves borders) and to
+// the innermost clip, converted back to world points. A frame without a window size (tools that
+// only record) culls nothing.
+void Renderer::updateCullRect() {
+    const Rect& vp = setup_.viewportPixels;
+    const Size& design = setup_.designSizePoints;
+    if (setup_.windowWidthPixels <= 0 || setup_.windowHeightPixels <= 0 || vp.size.width <= 0.f ||
+        vp.size.height <= 0.f || design.width <= 0.f || design.height <= 0.f) {
+        cullMinX_ = cullMinY_ = -kUnbounded;
+        cullMaxX_ = cullMaxY_ = kUnbounded;
+        return;
+    }
+    Rect shown = intersect(Rect(0.f, 0.f, static_cast<float>(setup_.windowWidthPixels),
+                                static_cast<float>(setup_.windowHeightPixels)),
+                           vp);
+    if (!clipStackPixels_.empty())
+        shown = intersect(shown, clipStackPixels_.back());
+    const float sx = vp.size.width / design.width;
+    const float sy = vp.size.height / design.height;
+    cullMinX_ = (shown.getMinX() - kCullMarginPixels - vp.origin.x) / sx;
+    cullMaxX_ = (shown.getMaxX() + kCullMarginPixels - vp.origin.x) / sx;
+    cullMinY_ = (shown.getMinY() - kCullMarginPixels - vp.origin.y) / sy;
+    cullMaxY_ = (shown.getMaxY() + kCullMarginPixels - vp.origin.y) / sy;
+}
+
 void Renderer::drawTexturedQuad(Texture2D* texture, const Vec2 (&cornersPoints)[4], const Vec2 (&uvs)[4],
                                 Color4B color, BlendFunc blend) {
+    if (cullsQuad(cornersPoints))
+        return;
     RenderQuad quad;
     Color4B c = vertexColor(color, blend);
     for (int i = 0; i < 4; ++i) {
@@ -113,12 +165,14 @@ void Renderer::pushClipRect(const Rect& worldRectPoints) {
     if (!clipStackPixels_.empty())
         px = intersect(px, clipStackPixels_.back());
     clipStackPixels_.push_back(px);
+    updateCullRect();
 }
 
 void Renderer::popClipRect() {
     flush();
     if (!clipStackPixels_.empty())
         clipStackPixels_.pop_back();
+    updateCullRect();
 }
 
 void Renderer::flush() {

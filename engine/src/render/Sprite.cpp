@@ -230,11 +230,14 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, float 
     float opacity = displayedOpacity < 0.f ? 0.f : (displayedOpacity > 1.f ? 1.f : displayedOpacity);
     if (opacity <= 0.f)
         return;
+    // Where the quad lands is known before its texture coordinates: an off-screen sprite stops here.
     Vec2 corners[4];
+    worldCorners(nodeToWorld, Rect(offsetPosition_, rectPoints_.size), corners);
+    if (renderer.cullsQuad(corners))
+        return;
+    Vec2 localCorners[4];
     Vec2 uvs[4];
-    getLocalQuad(corners, uvs);
-    for (Vec2& p : corners)
-        p = nodeToWorld.apply(p);
+    getLocalQuad(localCorners, uvs);
     Color3B tint = getDisplayedColor();
     Color4B color(tint.r, tint.g, tint.b, static_cast<uint8_t>(opacity * 255.f + 0.5f));
     renderer.drawTexturedQuad(texture_.get(), corners, uvs, color, blend_);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace engine;
@@ -136,6 +137,103 @@ INSTANTIATE_TEST_SUITE_P(
                       // Diagonal plus horizontal is Tiled's quarter turn clockwise.
                       TallTileCase{"turnedClockwise", 1u | kFlipD | kFlipH, 32, 16, {1, 1}, {0, 0}}),
     [](const ::testing::TestParamInfo<TallTileCase>& info) { return info.param.name; });
+
+// A 20 x 10 map of 16-point tiles, every cell filled, seen through a 100 x 60 window under several
+// placements: with culling the layer keeps every tile that reaches the window (or its 2-pixel
+// margin), in the same order and with the same corners, drops the ones whose box misses it, and
+// counts what it dropped as culled.
+TEST_F(TileMapFixture, CullingDropsOnlyTilesOffTheWindow) {
+    std::string csv;
+    for (int i = 0; i < 200; ++i)
+        csv += std::to_string(1 + i % 4) + (i + 1 < 200 ? "," : "");
+    writeFile(dir.file("wide.tmx"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="20" height="10" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="t" tilewidth="16" tileheight="16" tilecount="4" columns="2">
+  <image source="tiles.png" width="32" height="32"/>
+ </tileset>
+ <layer name="l" width="20" height="10"><data encoding="csv">)" +
+                                        csv + "</data></layer>\n</map>");
+    struct Case {
+        const char* what;
+        Vec2 position;
+        float scale;
+        float rotationDegrees;
+    };
+    const Case cases[] = {
+        {"at the origin, running off right and top", {0, 0}, 1.f, 0.f},
+        {"moved left and down", {-150, -40}, 1.f, 0.f},
+        {"halved", {80, 20}, 0.5f, 0.f},
+        {"mirrored", {90, 0}, -1.f, 0.f},
+        {"turned", {50, -30}, 1.f, 30.f},
+        {"wholly off screen", {-400, 0}, 1.f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMXTiledMap* map = TMXTiledMap::create("wide.tmx");
+        ASSERT_TRUE(map->isLoaded()) << map->getLoadError();
+        map->setPosition(c.position);
+        map->setScale(c.scale);
+        map->setRotation(c.rotationDegrees);
+        auto draw = [&](bool cull, FrameStats& stats) {
+            NullRenderer renderer;
+            renderer.setCulling(cull);
+            renderer.beginFrame(FrameSetup::onePixelPerPoint(100, 60));
+            map->visit(renderer, AffineTransform::identity(), 1.f);
+            renderer.endFrame();
+            stats = renderer.getLastFrameStats();
+            return renderer.allQuads();
+        };
+        FrameStats culledStats, fullStats;
+        const std::vector<RenderQuad> culled = draw(true, culledStats);
+        const std::vector<RenderQuad> full = draw(false, fullStats);
+        ASSERT_EQ(full.size(), 200u);
+        // Two oracles: a tile whose box around it misses the window is dropped, and a tile that
+        // truly overlaps the window (separating axes: the window's two and the tile's two) is kept.
+        const Vec2 window[4] = {{-2, -2}, {102, -2}, {102, 62}, {-2, 62}};
+        auto overlapsOn = [&](const RenderQuad& q, Vec2 axis) {
+            float q0 = 1e30f, q1 = -1e30f, w0 = 1e30f, w1 = -1e30f;
+            for (const RenderVertex& v : q.corners) {
+                q0 = std::min(q0, v.xPoints * axis.x + v.yPoints * axis.y);
+                q1 = std::max(q1, v.xPoints * axis.x + v.yPoints * axis.y);
+            }
+            for (Vec2 w : window) {
+                w0 = std::min(w0, w.x * axis.x + w.y * axis.y);
+                w1 = std::max(w1, w.x * axis.x + w.y * axis.y);
+            }
+            return q1 >= w0 && q0 <= w1;
+        };
+        auto boxReaches = [&](const RenderQuad& q) { return overlapsOn(q, {1, 0}) && overlapsOn(q, {0, 1}); };
+        auto overlaps = [&](const RenderQuad& q) {
+            const RenderVertex& a = q.corners[BottomLeft];
+            const RenderVertex& b = q.corners[BottomRight];
+            const RenderVertex& d = q.corners[TopLeft];
+            return boxReaches(q) && overlapsOn(q, {a.yPoints - b.yPoints, b.xPoints - a.xPoints}) &&
+                   overlapsOn(q, {a.yPoints - d.yPoints, d.xPoints - a.xPoints});
+        };
+        auto same = [](const RenderQuad& x, const RenderQuad& y) {
+            for (int k = 0; k < 4; ++k)
+                if (x.corners[k].xPoints != y.corners[k].xPoints ||
+                    x.corners[k].yPoints != y.corners[k].yPoints || x.corners[k].u != y.corners[k].u ||
+                    x.corners[k].v != y.corners[k].v)
+                    return false;
+            return true;
+        };
+        size_t kept = 0;
+        for (const RenderQuad& q : full) {
+            const bool isKept = kept < culled.size() && same(culled[kept], q);
+            if (isKept)
+                ++kept;
+            if (overlaps(q)) {
+                EXPECT_TRUE(isKept) << "a tile on screen was dropped";
+            }
+            if (!boxReaches(q)) {
+                EXPECT_FALSE(isKept) << "an off-screen tile was handed over";
+            }
+        }
+        EXPECT_EQ(kept, culled.size()) << "the kept tiles are the full list's, in its order";
+        EXPECT_EQ(culledStats.culledQuads, 200u - culled.size());
+    }
+}
 
 TEST_F(TileMapFixture, AMissingOrBrokenMapGivesAnEmptyNode) {
     writeFile(dir.file("bad.tmx"), "<map orientation=\"orthogonal\" width=\"2\"");

@@ -67,16 +67,18 @@ TEST(Renderer, PremultipliesColourOnlyWhenSourceFactorIsOne) {
 }
 
 TEST(Renderer, ClipRectsMapToPixelsNestAndSplitBatches) {
+    // A unit quad at (60, 30): inside both clips below, so none of it is culled.
+    const Vec2 inside[4] = {{60, 30}, {61, 30}, {61, 31}, {60, 31}};
     engine::NullRenderer r;
     r.beginFrame(setup960x640());
-    r.drawSolidQuad(kUnit, Color4B(), BlendFunc::alphaNonPremultiplied());
+    r.drawSolidQuad(inside, Color4B(), BlendFunc::alphaNonPremultiplied());
     r.pushClipRect(engine::Rect(10, 20, 100, 50));
-    r.drawSolidQuad(kUnit, Color4B(), BlendFunc::alphaNonPremultiplied());
+    r.drawSolidQuad(inside, Color4B(), BlendFunc::alphaNonPremultiplied());
     r.pushClipRect(engine::Rect(50, 0, 200, 200));
-    r.drawSolidQuad(kUnit, Color4B(), BlendFunc::alphaNonPremultiplied());
+    r.drawSolidQuad(inside, Color4B(), BlendFunc::alphaNonPremultiplied());
     r.popClipRect();
     r.popClipRect();
-    r.drawSolidQuad(kUnit, Color4B(), BlendFunc::alphaNonPremultiplied());
+    r.drawSolidQuad(inside, Color4B(), BlendFunc::alphaNonPremultiplied());
     r.endFrame();
     const auto& b = r.getBatches();
     ASSERT_EQ(b.size(), 4u);
@@ -108,6 +110,109 @@ TEST(Renderer, NullRendererHasNoLayersAndDrawsStraightThrough) {
     r.endLayer(0.5f); // no layer open: nothing happens
     r.endFrame();
     EXPECT_EQ(r.getLastFrameStats().drawCalls, 1u);
+}
+
+// A w x h box with its bottom-left corner at (x, y), in world points.
+struct Box {
+    float x, y, w, h;
+};
+
+void drawBox(engine::Renderer& r, Box b, int texture = 1) {
+    const Vec2 c[4] = {{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}};
+    r.drawTexturedQuad(fakeTexture(texture), c, kUnit, Color4B(), BlendFunc::alphaNonPremultiplied());
+}
+
+TEST(Renderer, CullsExactlyTheQuadsWhollyOutsideTheShownArea) {
+    // 960 x 640 window, 2 pixels per point: the shown area is (0, 0)-(480, 320), plus a margin of
+    // 2 pixels (1 point) that is never culled.
+    struct Case {
+        const char* what;
+        Box box;
+        bool submitted;
+    };
+    const Case cases[] = {
+        {"inside", {100, 100, 10, 10}, true},
+        {"straddles the left edge", {-5, 100, 10, 10}, true},
+        {"straddles the top right corner", {475, 315, 10, 10}, true},
+        {"larger than the screen", {-1000, -1000, 3000, 3000}, true},
+        {"inside the margin on the left", {-10.5f, 100, 10, 10}, true},
+        {"beyond the margin on the left", {-11.5f, 100, 10, 10}, false},
+        {"wholly right", {481.5f, 100, 10, 10}, false},
+        {"wholly above", {100, 321.5f, 10, 10}, false},
+        {"wholly below", {100, -20, 10, 10}, false},
+        {"far away", {1e6f, 1e6f, 10, 10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::NullRenderer r;
+        r.beginFrame(setup960x640());
+        drawBox(r, c.box);
+        r.endFrame();
+        EXPECT_EQ(r.getLastFrameStats().quads, c.submitted ? 1u : 0u);
+        EXPECT_EQ(r.getLastFrameStats().culledQuads, c.submitted ? 0u : 1u);
+        // Without culling every quad is handed over.
+        r.setCulling(false);
+        r.beginFrame(setup960x640());
+        drawBox(r, c.box);
+        r.endFrame();
+        EXPECT_EQ(r.getLastFrameStats().quads, 1u);
+    }
+}
+
+TEST(Renderer, ShownAreaIsTheWindowCutToViewportAndClip) {
+    struct Case {
+        const char* what;
+        engine::Rect viewportPixels;
+        bool clipped; // drawn inside a clip of (100, 100)-(200, 200) points
+        Box box;
+        bool submitted;
+    };
+    const Case cases[] = {
+        // Letterboxed: the design area fills only the middle 480 pixels; the borders show nothing.
+        {"left border of a letterbox", {240, 0, 480, 640}, false, {-30, 100, 10, 10}, false},
+        {"inside a letterbox", {240, 0, 480, 640}, false, {10, 100, 10, 10}, true},
+        // Cropped: the design area (720 points) is wider than the window, which shows points 120 to 600.
+        {"cropped off on the left", {-240, 0, 1440, 640}, false, {100, 100, 10, 10}, false},
+        {"inside the crop", {-240, 0, 1440, 640}, false, {130, 100, 10, 10}, true},
+        {"outside the clip", {0, 0, 960, 640}, true, {50, 50, 10, 10}, false},
+        {"inside the clip", {0, 0, 960, 640}, true, {150, 150, 10, 10}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::FrameSetup setup = setup960x640();
+        setup.viewportPixels = c.viewportPixels;
+        setup.designSizePoints = engine::Size(c.viewportPixels.size.width / 2, 320);
+        engine::NullRenderer r;
+        r.beginFrame(setup);
+        if (c.clipped)
+            r.pushClipRect(engine::Rect(100, 100, 100, 100));
+        drawBox(r, c.box);
+        if (c.clipped)
+            r.popClipRect();
+        drawBox(r, {200, 10, 1, 1}); // after the clip the whole window counts again
+        r.endFrame();
+        EXPECT_EQ(r.getLastFrameStats().quads, c.submitted ? 2u : 1u);
+    }
+}
+
+TEST(Renderer, FrameWithoutWindowCullsNothing) {
+    engine::NullRenderer r;
+    r.beginFrame(engine::FrameSetup{});
+    drawBox(r, {1e6f, -1e6f, 10, 10});
+    r.endFrame();
+    EXPECT_EQ(r.getLastFrameStats().quads, 1u);
+}
+
+TEST(Renderer, CulledQuadNoLongerSplitsABatch) {
+    // Texture 1, texture 2 off screen, texture 1 again: one draw call instead of three.
+    engine::NullRenderer r;
+    r.beginFrame(setup960x640());
+    drawBox(r, {10, 10, 10, 10}, 1);
+    drawBox(r, {-100, 10, 10, 10}, 2);
+    drawBox(r, {30, 10, 10, 10}, 1);
+    r.endFrame();
+    EXPECT_EQ(r.getLastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(r.getLastFrameStats().quads, 2u);
 }
 
 TEST(Renderer, PointsKeepTheirPixelSize) {
