@@ -1,7 +1,8 @@
 // The run's speed and memory: one frame of the heaviest moment (fever with the magnet pulling coins,
 // pet arms out) stepped without drawing, with the heap allocations per frame; loading the run scene
 // of each chapter (maps, pools, atlases); whole autoplayed headless runs with the null and the GL
-// renderer in frames per second; and the peak memory of an autoplayed run of the largest chapter.
+// renderer in frames per second; and the peak memory of an autoplayed run of the largest chapter,
+// with the quads its frames submit.
 #include "DesktopHost.h"
 
 #include "App/GameCommon.h"
@@ -30,12 +31,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,8 +288,16 @@ void BM_HeadlessAutoplayGlRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessAutoplayGlRenderer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak resident memory of `varnetide` playing an autoplayed run of the largest chapter with hd art.
-void peakRss(benchmark::State& state, bool nullRenderer) {
+// What `varnetide` itself reports at exit after an autoplayed run of the largest chapter with hd art
+// at 960 x 640: its own peak resident memory (VmHWM: a parent that forks and waits would read its
+// own high-water mark in the child's) and the quads its frames handed to the GPU.
+struct SessionFigures {
+    double peakMegabytes = -1.0;
+    double maxQuads = -1.0;
+    double meanQuads = -1.0;
+};
+
+bool runSession(bool nullRenderer, SessionFigures& out, std::string& error) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string exe = std::filesystem::path(std::string(self, n > 0 ? static_cast<size_t>(n) : 0))
@@ -296,29 +306,53 @@ void peakRss(benchmark::State& state, bool nullRenderer) {
                                 .string() +
                             "/varnetide";
     const std::string save = saveDir("rss");
-    long peakKb = 0;
-    for (auto _ : state) {
-        std::filesystem::remove_all(save);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            const std::string chapter = std::to_string(kLargestChapter);
-            execl(exe.c_str(), "varnetide", "--headless", "--mute", "--autoplay", "--seed", "7", "--seconds",
-                  nullRenderer ? "150" : "30", "--start-run", chapter.c_str(), "--save-dir", save.c_str(),
-                  "--renderer", nullRenderer ? "null" : "gl", (char*)nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        struct rusage usage {};
-        wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError(("varnetide failed: " + exe).c_str());
-            break;
-        }
-        peakKb = std::max(peakKb, usage.ru_maxrss);
+    std::filesystem::remove_all(save);
+    const std::string command = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" + exe +
+                                "' --headless --mute --autoplay --seed 7 --seconds " +
+                                (nullRenderer ? "150" : "30") + " --start-run " +
+                                std::to_string(kLargestChapter) + " --save-dir '" + save + "' --renderer " +
+                                (nullRenderer ? "null" : "gl") + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        error = "cannot start " + exe;
+        return false;
     }
-    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+        double peak = 0.0, mean = 0.0;
+        unsigned long most = 0;
+        if (const char* at = std::strstr(line, "peak memory ");
+            at && std::sscanf(at, "peak memory %lf MB", &peak) == 1)
+            out.peakMegabytes = peak;
+        if (const char* at = std::strstr(line, "quads per frame: ");
+            at && std::sscanf(at, "quads per frame: %lu at most, %lf on average", &most, &mean) == 2) {
+            out.maxQuads = static_cast<double>(most);
+            out.meanQuads = mean;
+        }
+    }
+    const int status = pclose(pipe);
+    std::filesystem::remove_all(save);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.peakMegabytes < 0.0) {
+        error = "varnetide failed or reported no peak: " + exe;
+        return false;
+    }
+    return true;
+}
+
+void peakRss(benchmark::State& state, bool nullRenderer) {
+    SessionFigures figures;
+    for (auto _ : state) {
+        std::string error;
+        if (!runSession(nullRenderer, figures, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["peak_rss_MB"] = figures.peakMegabytes;
+    if (!nullRenderer) {
+        state.counters["max_quads"] = figures.maxQuads;
+        state.counters["mean_quads"] = figures.meanQuads;
+    }
 }
 
 void BM_PeakRssGl960x640(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "DesktopOverlay.h"
 #include "FlushLedger.h"
 #include "HostCore.h"
+#include "ProcessMemory.h"
 #include "ReplacingFile.h"
 #include "RunOptions.h"
 #include "SessionPlayer.h"
@@ -32,6 +33,7 @@
 #include "sdl/SdlMixerAudioBackend.h"
 #include "sdl/SdlWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +106,9 @@ struct DesktopHost::Impl final : HostCore::Host {
     std::unique_ptr<SessionPlayer> sessionPlayer;
     engine::SdlAudioRecorder audioRecorder; // --record-audio
     bool audioRecordFailed = false;
+    // What the drawn frames handed to the GPU: the most quads in one frame and their sum.
+    size_t maxQuads = 0;
+    uint64_t quadsTotal = 0;
 
     explicit Impl(DesktopOptions o) : options(std::move(o)), core(*this, runOptionsOf(options), "desktop") {}
 
@@ -132,6 +137,7 @@ struct DesktopHost::Impl final : HostCore::Host {
     void placeFrame(int widthPixels, int heightPixels);
     bool openRecording();
     void tearDown();
+    void reportAtExit() const;
 
     // HostCore::Host
     bool writeScreenshot(const std::string& path, const std::vector<uint8_t>& png) override;
@@ -402,6 +408,7 @@ int DesktopHost::Impl::run() {
                     static_cast<unsigned long long>(core.frames()), core.seconds(), real,
                     real > 0 ? core.frames() / real : 0.0);
     }
+    reportAtExit();
     tearDown();
     if (audioRecordFailed) {
         std::cerr << "varnetide: --record-audio " << options.recordAudioPath
@@ -420,12 +427,27 @@ void DesktopHost::Impl::frame(double dt) {
     pollGamepads();
     core.frame(dt);
     audioRecorder.advanceTo(core.seconds());
+    if (renderer && !options.nullRenderer) {
+        const size_t quads = renderer->getLastFrameStats().quads;
+        maxQuads = std::max(maxQuads, quads);
+        quadsTotal += quads;
+    }
     if (window)
         window->swapBuffers();
     // Nothing shows a headless frame, so nothing would make the driver draw it: wait for it here,
     // which keeps memory flat and makes the session's frames/s count the drawing too.
     if (options.headless && gles2)
         gles2->waitForDrawing();
+}
+
+// The session's own peak memory (the benchmarks read it from here: a parent that forks and waits
+// would see its own high-water mark in the child's) and the quads its frames handed over.
+void DesktopHost::Impl::reportAtExit() const {
+    engine::log("desktop: peak memory %.1f MB (VmHWM)",
+                static_cast<double>(ProcessMemory::peakResidentKiB()) / 1024.0);
+    if (core.frames() > 0 && !options.nullRenderer)
+        engine::log("desktop: quads per frame: %zu at most, %.0f on average", maxQuads,
+                    static_cast<double>(quadsTotal) / static_cast<double>(core.frames()));
 }
 
 void DesktopHost::Impl::beforeStep() {

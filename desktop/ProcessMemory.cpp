@@ -30,6 +30,18 @@ long ProcessMemory::residentKiB() {
     return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long ProcessMemory::peakResidentKiB() {
+    long peak = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+                break;
+        std::fclose(status);
+    }
+    return peak;
+}
+
 long ProcessMemory::liveHeapKiB() {
 #ifdef VARNETIDE_ASAN_ALLOCATOR
     return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);

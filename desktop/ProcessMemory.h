@@ -9,6 +9,9 @@ class ProcessMemory {
 public:
     // Resident set in KiB (from /proc/self/statm); 0 when it cannot be read.
     static long residentKiB();
+    // The largest resident set this process has had, in KiB (VmHWM in /proc/self/status): what the
+    // host reports at exit as the session's peak memory. 0 when it cannot be read.
+    static long peakResidentKiB();
     // Bytes the program holds from the allocator right now, in KiB (chunks in use, large
     // mappings included). Under the sanitizer this is its allocator's count, not glibc's; 0 where
     // the C library gives no figure (the browser build).

@@ -1,6 +1,7 @@
 // The soak tells a rise of the resident set from growth of what the game keeps by these readings,
 // so they must follow a block the program takes and gives back, large mappings included (the
-// glibc and the sanitizer allocators both hand big blocks out as their own mappings).
+// glibc and the sanitizer allocators both hand big blocks out as their own mappings). The peak the
+// host reports at exit keeps the largest resident set.
 #include "ProcessMemory.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ TEST(ProcessMemory, ReadingsFollowABlockTakenTouchedAndGivenBack) {
 
     block.reset();
     EXPECT_LT(desktop::ProcessMemory::liveHeapKiB(), liveHolding - kBlockKiB / 2);
+    // The high-water mark keeps the block after it has gone (the kernel updates it a little lazily,
+    // so it is not compared with the resident set to the page).
+    EXPECT_GE(desktop::ProcessMemory::peakResidentKiB() - residentBefore, kBlockKiB * 3 / 4);
 }
 
 } // namespace
