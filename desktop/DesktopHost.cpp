@@ -269,7 +269,8 @@ bool DesktopHost::Impl::openSurface() {
         if (window) {
             auto gl = std::make_unique<engine::Gles2Renderer>();
             if (gl->init(error)) {
-                engine::log("renderer: %s", gl->describeContext().c_str());
+                engine::log("renderer: %s, %s", gl->describeContext().c_str(),
+                            window->describePresentPath().c_str());
                 gles2 = gl.get();
                 renderer = std::move(gl);
             } else {

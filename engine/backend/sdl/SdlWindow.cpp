@@ -5,9 +5,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 
 namespace engine {
+
+bool SdlWindow::glLibraryHeld_ = false;
 
 struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
@@ -76,20 +79,45 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string
     // Touches arrive as finger events; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // A GLES context through EGL works the same on X11, Wayland and the offscreen driver.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
     }
-    // One reference to the GL library held for the whole process, so closing the last window does
-    // not unload the driver (see the destructor).
-    static bool glLibraryHeld = false;
-    if (!glLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0)
-        glLibraryHeld = true;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->options_ = options;
     w->impl_ = std::make_unique<Impl>();
+    // On X11 a window presents through GLX, which hands Mesa's frames to the server in shared memory
+    // (its EGL sends each back buffer through the X socket: twice the time a frame for a software
+    // renderer). SDL picks GLX for a GLES context when the server offers GLX's ES profile; where GLX
+    // still fails, the window is made again on EGL. Wayland and the offscreen driver use EGL anyway.
+    if (!w->openOn(/*forceEgl=*/false, error)) {
+        if (!isX11())
+            return nullptr;
+        const std::string glxError = error;
+        w->closeWindow();
+        if (!w->openOn(/*forceEgl=*/true, error)) {
+            error = glxError + "; on EGL: " + error;
+            return nullptr;
+        }
+    }
+    // Pads are for a player at a window; a headless run plays only its script.
+    if (!options.headless) {
+        w->impl_->controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!w->impl_->controllersUp)
+            log("desktop: no gamepads (%s)", SDL_GetError());
+    }
+    return w;
+}
+
+bool SdlWindow::isX11() {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name && std::string(name) == "x11";
+}
+
+// Loads the GL library for this kind of context (SDL chooses GLX or EGL when it loads it, from the
+// attributes set then), opens the window and makes the context current.
+bool SdlWindow::openOn(bool forceEgl, std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, forceEgl ? "1" : "0");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -101,27 +129,45 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options, std::string
     // unless told otherwise): a window-sized buffer less.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // One reference to the GL library held for the whole process, so closing the last window does
+    // not unload the driver (see the destructor); given back only to switch from GLX to EGL.
+    if (!glLibraryHeld_ && SDL_GL_LoadLibrary(nullptr) == 0)
+        glLibraryHeld_ = true;
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (options.headless)
+    if (options_.headless)
         flags |= SDL_WINDOW_HIDDEN;
     else
         flags |= SDL_WINDOW_RESIZABLE |
-                 (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
-    w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.widthPixels, options.heightPixels, flags);
-    if (!w->impl_->window) {
+                 (options_.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options_.widthPixels, options_.heightPixels, flags);
+    if (!impl_->window) {
         error = std::string("SDL window: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
-    if (!w->makeContext(error))
-        return nullptr;
-    // Pads are for a player at a window; a headless run plays only its script.
-    if (!options.headless) {
-        w->impl_->controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        if (!w->impl_->controllersUp)
-            log("desktop: no gamepads (%s)", SDL_GetError());
+    return makeContext(error);
+}
+
+void SdlWindow::closeWindow() {
+    if (impl_->context)
+        SDL_GL_DeleteContext(impl_->context);
+    impl_->context = nullptr;
+    if (impl_->window)
+        SDL_DestroyWindow(impl_->window);
+    impl_->window = nullptr;
+    if (glLibraryHeld_) {
+        SDL_GL_UnloadLibrary();
+        glLibraryHeld_ = false;
     }
-    return w;
+}
+
+std::string SdlWindow::describePresentPath() const {
+    // A context made through GLX is GLX's current one; SDL loads the GLX library only for it.
+    using GetCurrentContext = void* (*)();
+    auto glxCurrent = reinterpret_cast<GetCurrentContext>(dlsym(RTLD_DEFAULT, "glXGetCurrentContext"));
+    const bool glx = isX11() && glxCurrent && glxCurrent();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return std::string(driver ? driver : "?") + (glx ? " through GLX" : " through EGL");
 }
 
 bool SdlWindow::makeContext(std::string& error) {

@@ -2,7 +2,7 @@
 // maps onto the director (touches, the back key, background and foreground, resizing and the full
 // screen key), with the game controllers plugged in polled as one pad. The desktop host owns one; headless
 // runs make the same window on SDL's "offscreen" driver, which renders through EGL on Mesa's software
-// rasteriser with no display.
+// rasteriser with no display. On X11 it presents through GLX, EGL where GLX fails.
 #pragma once
 
 #include <memory>
@@ -107,12 +107,19 @@ public:
     // returns; the caller must rebuild every GL object afterwards.
     bool recreateContext(std::string& error);
 
+    // The video driver and how frames reach it: "x11 through GLX", "offscreen through EGL", ...
+    std::string describePresentPath() const;
+
     // Monotonic time for the host's frame clock (the only clock the game sees is the director's dt).
     static double nowSeconds();
 
 private:
     SdlWindow() = default;
+    static bool isX11();
+    bool openOn(bool forceEgl, std::string& error);
+    void closeWindow();
     bool makeContext(std::string& error);
+    static bool glLibraryHeld_; // the process's own reference to the GL library
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Options options_;
