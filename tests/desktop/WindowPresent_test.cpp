@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -29,12 +30,14 @@ TEST_P(WindowPresent, ShowsTheGoldenPicture) {
     testsupport::TempDir dir;
     const std::string shot = dir.file("shot.png");
     std::ofstream(dir.file("script.txt")) << "at 0.5 screenshot " << shot << "\nat 0.55 quit\n";
-    // SDL's X11 start-up asks D-Bus, whose library keeps a buffer to the end: not ours to free.
+    // SDL's X11 start-up asks D-Bus, whose library keeps a buffer to the end: not ours to free. Two
+    // servers started at once can pick the same free display: each test looks from its own number.
     std::ofstream(dir.file("lsan.supp")) << "leak:libdbus-1.so\n";
     auto r = headless::launch(dir,
                               "env -u SDL_VIDEODRIVER -u SDL_VIDEO_X11_FORCE_EGL " + c.environment +
                                   " LSAN_OPTIONS=suppressions='" + dir.file("lsan.supp") +
-                                  "' SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24'",
+                                  "' SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
+                                  std::to_string(200 + ::getpid() % 500) + " -s '-screen 0 1280x800x24'",
                               "--demo --mute --save-dir '" + dir.file("save") + "' --script '" +
                                   dir.file("script.txt") + "' --record '" + dir.file("record.txt") + "'");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
