@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -109,6 +110,7 @@ struct DesktopHost::Impl final : HostCore::Host {
     // What the drawn frames handed to the GPU: the most quads in one frame and their sum.
     size_t maxQuads = 0;
     uint64_t quadsTotal = 0;
+    bool firstFrameLogged = false;
 
     explicit Impl(DesktopOptions o) : options(std::move(o)), core(*this, runOptionsOf(options), "desktop") {}
 
@@ -439,6 +441,15 @@ void DesktopHost::Impl::frame(double dt) {
     // which keeps memory flat and makes the session's frames/s count the drawing too.
     if (options.headless && gles2)
         gles2->waitForDrawing();
+    if (!firstFrameLogged) {
+        firstFrameLogged = true;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        // On the system's monotonic clock, so a program that started this one can tell how long the
+        // launch took to the first picture (bench/first_frame_bench.cpp).
+        engine::log("desktop: first frame shown at %.6f s (monotonic clock)",
+                    static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
+    }
 }
 
 // The session's own peak memory (the benchmarks read it from here: a parent that forks and waits
