@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include "DeferredAudioBackend.h"
 #include "DesktopHostCalls.h"
 #include "DesktopOverlay.h"
 #include "FlushLedger.h"
@@ -217,11 +218,17 @@ void DesktopHost::Impl::setUpEngine() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (options.mute) {
         engine::AudioEngine::getInstance().setBackend(nullptr); // the silent backend
-    } else {
+    } else if (!options.recordAudioPath.empty()) {
+        // Recording follows the mixer from the game's first frame on, so it opens at once.
         auto mixer = std::make_unique<engine::SdlMixerAudioBackend>();
-        if (!options.recordAudioPath.empty() && !audioRecorder.attach(*mixer))
+        if (!audioRecorder.attach(*mixer))
             audioRecordFailed = true;
         engine::AudioEngine::getInstance().setBackend(std::move(mixer));
+    } else {
+        // The mixer library and the audio device open when the first sound is needed (the title
+        // preloads its sounds seconds after the launch), not before the first frame.
+        engine::AudioEngine::getInstance().setBackend(std::make_unique<DeferredAudioBackend>(
+            [] { return std::make_unique<engine::SdlMixerAudioBackend>(); }));
     }
 
     StoreAnswer answer = options.store;
@@ -366,6 +373,7 @@ int DesktopHost::Impl::run() {
         tearDown();
         return kExitBadScript;
     }
+    core.prepareLaunch(options.windowWidthPixels, options.windowHeightPixels);
     if (!openSurface()) {
         tearDown();
         return kExitFailure;
@@ -447,7 +455,7 @@ void DesktopHost::Impl::frame(double dt) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         // On the system's monotonic clock, so a program that started this one can tell how long the
         // launch took to the first picture (bench/first_frame_bench.cpp).
-        engine::log("desktop: first frame shown at %.6f s (monotonic clock)",
+        engine::log("desktop: first frame shown at %.6f s (monotonic time)",
                     static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
     }
 }

@@ -57,6 +57,11 @@ void HostCore::loadScript(std::vector<ScriptCommand> commands) {
     script_.load(std::move(commands));
 }
 
+void HostCore::prepareLaunch(int w, int h) {
+    if (!options_.demo)
+        AppDelegate::prepareLaunch(w, h);
+}
+
 void HostCore::launch(int w, int h) {
     engine::Director& director = engine::Director::getInstance();
     placement_.setFrameSize(w, h);

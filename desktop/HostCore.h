@@ -82,6 +82,9 @@ public:
     void attach(engine::Renderer& renderer, DesktopHostCalls& calls, DesktopOverlay& overlay);
     void loadScript(std::vector<ScriptCommand> commands);
 
+    // Before the host opens its surface: work the launch can start early (the title's loading
+    // picture decodes meanwhile). The demo needs none.
+    void prepareLaunch(int widthPixels, int heightPixels);
     // Starts the game (or the engine demo) on a surface this size, then enters the run asked for.
     void launch(int widthPixels, int heightPixels);
 

@@ -5,6 +5,7 @@
 #include "App/GameSoundMgr.h"
 #include "JLib/JSceneLayer.h"
 #include "Progress/InfoMgr.h"
+#include "Scenes/MainScene.h"
 #include "Scenes/SceneFactory.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr float kDesignHeightPoints = 320.f;
+// The folder of the high-resolution art, the one search path on hd screens.
+constexpr const char* kHdSearchPath = "hd";
 constexpr float kHdResourceHeightPixels = 640.f;
 constexpr float kNarrowRatio = 1.5f;
 
@@ -88,6 +91,16 @@ void AppDelegate::nativeInit(int widthPx, int heightPx) {
     engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
 }
 
+void AppDelegate::prepareLaunch(int widthPx, int heightPx) {
+    if (gApp)
+        return; // launched already
+    const LaunchGeometry g =
+        computeLaunchGeometry(engine::Size(static_cast<float>(widthPx), static_cast<float>(heightPx)));
+    const std::vector<std::string> searchPaths =
+        g.isHd ? std::vector<std::string>{kHdSearchPath} : engine::FileUtils::getInstance().getSearchPaths();
+    engine::TextureCache::getInstance().decodeAhead(MainScene::kLoadingPicture, searchPaths);
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();
     GameCommon* common = GameCommon::getInstance();
@@ -98,7 +111,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     common->setDesignSize(g.designSizePoints);
     common->frameSize = frame;
     if (g.isHd) {
-        engine::FileUtils::getInstance().setSearchPaths({"hd"});
+        engine::FileUtils::getInstance().setSearchPaths({kHdSearchPath});
         common->isHd = true;
         director.setContentScaleFactor(g.contentScale);
     }

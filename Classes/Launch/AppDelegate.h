@@ -29,6 +29,11 @@ public:
     // later it keeps the frame as launched, reloads every texture and posts
     // "event_come_to_foreground".
     static void nativeInit(int widthPx, int heightPx);
+    // A host that can call it before opening its drawing surface (which takes tens of milliseconds)
+    // does, with the frame size it will launch with: the title's loading picture then decodes on a
+    // helper thread meanwhile, from the art set the launch will choose, and the first frame does not
+    // wait for it. Nothing else changes; a host that does not call it loses only the time.
+    static void prepareLaunch(int widthPx, int heightPx);
     // The renderer belongs to the host; it hands over how to rebuild its GL objects, which a
     // re-created surface runs before the textures reload. Empty clears it.
     static void setContextResetHook(std::function<void()> hook);

@@ -57,7 +57,7 @@ void MainScene::showLoadingLayer() {
     ready = false;
     loadingLayer = JLayer::create();
     addChild(loadingLayer, kLoadingLayerZOrder);
-    introPicture = SceneArt::sprite(loadingLayer, "image/background/androidIntro.png", Vec2(0.5f, 0.5f),
+    introPicture = SceneArt::sprite(loadingLayer, kLoadingPicture, Vec2(0.5f, 0.5f),
                                     GameCommon::getInstance()->getDesignMidPoint(), 0, false);
 }
 

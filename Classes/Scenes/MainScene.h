@@ -22,6 +22,8 @@ public:
     static constexpr int kChars = 3;
     static constexpr float kIntroPeriodSeconds = 5.f;
     static constexpr float kIntroFirstSeconds = 1.f;
+    // The picture of the title's loading layer, the first thing the game shows.
+    static constexpr const char* kLoadingPicture = "image/background/androidIntro.png";
 
     static engine::Scene* scene();
     static MainScene* create() { return engine::makeAutoreleased<MainScene>(); }

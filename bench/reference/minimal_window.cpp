@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     glFinish();
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("first frame shown at %.6f s (monotonic clock)\n",
+    std::printf("first frame shown at %.6f s (monotonic time)\n",
                 static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -25,6 +25,69 @@ TextureCache::TextureCache() {
     Director::getInstance().addPurgeHandler([this] { removeUnusedTextures(); });
 }
 
+struct TextureCache::DecodeAhead {
+    std::string relPath;
+    std::string fullPath; // the file read
+    Image image;
+    bool decoded = false;
+    std::thread helper;
+};
+
+TextureCache::~TextureCache() {
+    joinDecodesAhead();
+}
+
+void TextureCache::joinDecodesAhead() {
+    for (auto& job : decodesAhead_)
+        if (job->helper.joinable())
+            job->helper.join();
+    decodesAhead_.clear();
+}
+
+void TextureCache::decodeAhead(const std::string& relPath, const std::vector<std::string>& searchPaths) {
+    if (!kCanStartThreads || getTextureForKey(relPath))
+        return;
+    FileUtils& files = FileUtils::getInstance();
+    std::string found;
+    for (const std::string& dir : searchPaths)
+        if (files.isFileExist(dir + "/" + relPath) && found.empty())
+            found = dir + "/" + relPath;
+    if (found.empty() && files.isFileExist(relPath))
+        found = relPath;
+    if (found.empty())
+        return; // addImage reports it
+    auto job = std::make_unique<DecodeAhead>();
+    job->relPath = relPath;
+    job->fullPath = files.fullPathForFilename(found);
+    std::vector<uint8_t> bytes = files.getDataFromFile(found);
+    ImageDecodeOptions options;
+    options.pvrHavePremultipliedAlpha = Texture2D::getPVRImagesHavePremultipliedAlpha();
+    DecodeAhead* target = job.get();
+    try {
+        job->helper = std::thread([target, bytes = std::move(bytes), options] {
+            std::string error;
+            target->decoded = ImageDecoder::decode(bytes.data(), bytes.size(), target->image, error, options);
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: addImage decodes it
+    }
+    decodesAhead_.push_back(std::move(job));
+}
+
+bool TextureCache::takeDecodedAhead(const std::string& relPath, Image& out) {
+    auto it = std::find_if(decodesAhead_.begin(), decodesAhead_.end(),
+                           [&relPath](const auto& job) { return job->relPath == relPath; });
+    if (it == decodesAhead_.end())
+        return false;
+    std::unique_ptr<DecodeAhead> job = std::move(*it);
+    decodesAhead_.erase(it);
+    job->helper.join();
+    if (!job->decoded || job->fullPath != FileUtils::getInstance().fullPathForFilename(relPath))
+        return false;
+    out = std::move(job->image);
+    return true;
+}
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
@@ -52,7 +115,7 @@ Texture2D* TextureCache::addImage(const std::string& relPath) {
     if (Texture2D* cached = getTextureForKey(relPath))
         return cached;
     Image image;
-    if (!decodeFile(relPath, image))
+    if (!takeDecodedAhead(relPath, image) && !decodeFile(relPath, image))
         return getPlaceholderTexture();
     Texture2D* texture = Texture2D::createWithImage(std::move(image), relPath, contentScale_);
     if (!texture)
@@ -151,6 +214,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    joinDecodesAhead();
     textures_.clear();
 }
 

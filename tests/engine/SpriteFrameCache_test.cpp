@@ -325,3 +325,49 @@ TEST_F(Caches, TexturesFollowTheDirectorsContentScaleAndItsPurge) {
     EXPECT_FALSE(SpriteFrameCache::getInstance().hasSpriteFrame("hd.png"));
     EXPECT_FALSE(TextureCache::getInstance().hasTexture("hd.pvr.ccz"));
 }
+
+TEST_F(Caches, APictureDecodedAheadIsTheOneAddImageGivesUnderTheSamePaths) {
+    // Each row: where the picture is decoded ahead from, the search paths in force when it is asked
+    // for, and which file's pixels the texture must hold. The files are rewritten between the two,
+    // so a texture with the old pixels shows the decode ahead was taken.
+    struct Case {
+        const char* what;
+        std::vector<std::string> aheadPaths;
+        std::vector<std::string> askPaths;
+        bool takesAhead;
+        int expectedWidth; // hd is 4 wide, the plain one 2
+    };
+    const Case cases[] = {
+        {"hd ahead, hd asked", {"hd"}, {"hd"}, true, 4},
+        {"plain ahead, plain asked", {}, {}, true, 2},
+        {"hd ahead, plain asked", {"hd"}, {}, false, 2},
+        {"plain ahead, hd asked", {}, {"hd"}, false, 4},
+    };
+    auto& textures = TextureCache::getInstance();
+    std::filesystem::create_directories(dir.file("hd"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        textures.removeAllTextures();
+        writeFile(dir.file("intro.png"), ImageDecoder::encodePng(Image::solid(2, 2, 10, 0, 0, 255)));
+        writeFile(dir.file("hd/intro.png"), ImageDecoder::encodePng(Image::solid(4, 4, 10, 0, 0, 255)));
+        textures.decodeAhead("intro.png", c.aheadPaths);
+        // What the files hold by the time the picture is asked for.
+        writeFile(dir.file("intro.png"), ImageDecoder::encodePng(Image::solid(2, 2, 99, 0, 0, 255)));
+        writeFile(dir.file("hd/intro.png"), ImageDecoder::encodePng(Image::solid(4, 4, 99, 0, 0, 255)));
+        FileUtils::getInstance().setSearchPaths(c.askPaths);
+        Texture2D* texture = textures.addImage("intro.png");
+        FileUtils::getInstance().setSearchPaths({});
+        ASSERT_FALSE(texture->isPlaceholder());
+        EXPECT_EQ(texture->getPixelsWide(), c.expectedWidth);
+        EXPECT_EQ(texture->getPixelsRGBA8()[0], c.takesAhead ? 10 : 99);
+        EXPECT_EQ(texture->getPath(), "intro.png");
+    }
+    // A missing picture is left to addImage to report; one decoded ahead and never asked for is
+    // finished when the cache is emptied.
+    textures.decodeAhead("nothing.png", {"hd"});
+    EXPECT_TRUE(textures.addImage("nothing.png")->isPlaceholder());
+    EXPECT_EQ(logCount("nothing.png"), 1u);
+    textures.decodeAhead("intro.png", {});
+    textures.removeAllTextures();
+    EXPECT_FALSE(textures.hasTexture("intro.png"));
+}

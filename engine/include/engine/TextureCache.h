@@ -8,6 +8,7 @@
 #include "engine/Texture2D.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     // Returns how many textures it added.
     size_t preloadImages(const std::vector<std::string>& relPaths);
     static constexpr size_t kMaxDecodeThreads = 4;
+    // Starts decoding `relPath` on a helper thread now, as it will resolve under `searchPaths` (the
+    // ones the game is about to set), so a picture needed right after a slow step (the host opening
+    // its GL surface) is ready when asked for. The file is read here; addImage of the same file
+    // waits for the decode and adopts it. A picture asked for under other search paths is decoded
+    // again as usual. Without threads it does nothing.
+    void decodeAhead(const std::string& relPath, const std::vector<std::string>& searchPaths);
     // Adopts an already decoded picture under `key` (replacing what was there).
     Texture2D* addImage(Image image, const std::string& key);
     // The cached texture, or nullptr; loads nothing.
@@ -57,7 +64,14 @@ public:
 
 private:
     TextureCache();
+    ~TextureCache();
     bool decodeFile(const std::string& relPath, Image& out) const;
+    // The picture decoded ahead for `relPath` if it is the file relPath resolves to now.
+    bool takeDecodedAhead(const std::string& relPath, Image& out);
+    void joinDecodesAhead();
+
+    struct DecodeAhead;
+    std::vector<std::unique_ptr<DecodeAhead>> decodesAhead_;
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     RefPtr<Texture2D> placeholder_;
