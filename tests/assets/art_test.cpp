@@ -234,6 +234,40 @@ TEST(ArtManifest, PicturesHaveTheSizesTheGameCutsThemTo) {
     }
 }
 
+// Where the game places a picture at a fixed point and something beside it at another, the art's
+// size is what keeps them apart; the layout audit cannot see these cases (a score is five digits
+// only in a good run; the countdown coin is drawn inside its picture).
+TEST(ArtManifest, PicturesLeaveRoomForWhatStandsBesideThem) {
+    auto size = [](const char* name) {
+        for (const auto& e : manifest().entries)
+            if (e.name == name)
+                return e;
+        ADD_FAILURE() << name << " is not in the manifest";
+        return artgen::ManifestEntry{};
+    };
+    // NEW RECORD stands from x 26 of the result panel; a five-digit score (17 a digit) is centred
+    // on x 134.
+    EXPECT_LE(26.f + size("new_record.png").widthPoints, 134.f - 5 * 17.f / 2)
+        << "NEW RECORD meets the score";
+    // The meter reel's units digit (17 wide) is centred 28 points left of the meter icon's right edge.
+    EXPECT_LE(size("icon_meter.png").widthPoints, 28.f - 17.f / 2) << "the meter's digits run into its icon";
+    // The pause menu's Resume button (34 high) is centred 85 points above the menu's bottom.
+    const auto menu = size("menu_guide.png");
+    EXPECT_GE(menu.heightPoints - menu.paramFloat("header"), 85.f + 34.f / 2 + 4.f)
+        << "Resume meets the header";
+    // During the countdown the coin (centred 45 points above the mid-point, 160) is drawn `inset`
+    // inside its picture; the mission card is centred 65 points below the mid-point.
+    const auto coin = size("count_bar.png");
+    const float coinBottom = 205.f - (coin.heightPoints / 2 - 1.5f - coin.paramFloat("inset"));
+    EXPECT_LE(95.f + size("mission_dlg.png").heightPoints / 2, coinBottom)
+        << "the countdown coin meets the card";
+    // The mission card (centred on the screen) leaves the hero, whose right edge is near x 90, in
+    // sight on a 4:3 screen (426.7 points wide) and holds its reward line centred at x 220.
+    const float card = size("mission_dlg.png").widthPoints;
+    EXPECT_GE(426.7f / 2 - card / 2, 78.f) << "the mission card covers the hero";
+    EXPECT_GE(card, 220.f + 40.f) << "the mission card's reward line leaves it";
+}
+
 // The frame names as the game formats them, with the atlas its scene has loaded by then, written in
 // the manifest's own group syntax (sizes and recipes are placeholders here).
 const char* const kGameNames = R"(
