@@ -10,6 +10,7 @@
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
+#include "World/BlockContact.h"
 #include "World/BridgeLayer.h"
 #include "World/BridgeMgr.h"
 #include "World/GameBgMgr.h"
@@ -362,11 +363,7 @@ void Hero::setHighestBlockHeight(float y) {
 }
 
 bool Hero::isVerticalWithPoints(Vec2 p, Vec2 q) {
-    const float dx2 = (p.x - q.x) * (p.x - q.x);
-    const float dy2 = (p.y - q.y) * (p.y - q.y);
-    if (dx2 < 4.f && dy2 < 4.f)
-        return false;
-    return dy2 >= dx2;
+    return BlockContact::isVerticalWithPoints(p, q);
 }
 
 void Hero::checkHeroPos(float dtSeconds) {
@@ -441,72 +438,19 @@ void Hero::checkContactWithBridgeLayer(BridgeLayer* segment, bool landingPass) {
     const bool cloudsCount = segment->cloudShown || grace;
 
     const Rect r = getRectInNodeSpace(segment);
-    const Vec2 tl(r.getMinX(), r.getMaxY());
-    const Vec2 tr(r.getMaxX(), r.getMaxY());
-    const Vec2 br(r.getMaxX(), r.getMinY());
-    const Vec2 bl(r.getMinX(), r.getMinY());
-
     for (const RefPtr<BlockBox>& block : segment->blocks) {
         if (block->isCloud && !cloudsCount)
             continue;
         if (grace && !block->rebornLandable)
             continue;
         const Rect b = block->getBlockRect();
-        if (!r.intersectsRect(b))
-            continue;
-        const bool inTL = b.containsPoint(tl);
-        const bool inTR = b.containsPoint(tr);
-        const bool inBR = b.containsPoint(br);
-        const bool inBL = b.containsPoint(bl);
-        const int corners = int(inTL) + int(inTR) + int(inBR) + int(inBL);
-        const Vec2 blockTL(b.getMinX(), b.getMaxY());
-        const Vec2 blockTR(b.getMaxX(), b.getMaxY());
-        const Vec2 blockBL(b.getMinX(), b.getMinY());
-        const Vec2 blockBR(b.getMaxX(), b.getMinY());
-        const bool spansX = r.getMinX() < b.getMinX() && r.getMaxX() > b.getMaxX();
-        const bool spansY = r.getMinY() < b.getMinY() && r.getMaxY() > b.getMaxY();
-        const bool higherThanStep = r.getMinY() + kStepUpPoints < b.getMaxY();
-        bool land = false;
-
-        if (corners == 0) {
-            if (landingPass) {
-                land = spansX && b.getMinY() < r.getMinY() && r.getMinY() < b.getMaxY() && block->openAbove;
-            } else if (spansX && b.getMinY() < r.getMaxY() && r.getMaxY() < b.getMaxY() && block->openBelow) {
-                headHit = true;
-            } else if (spansY && b.getMinX() < r.getMaxX() && r.getMaxX() < b.getMaxX() && block->openLeft) {
-                if (higherThanStep)
-                    frontWall = true;
-            } else if (spansY && b.getMinX() < r.getMinX() && r.getMinX() < b.getMaxX() && block->openRight) {
-                backWall = true;
-            }
-        } else if (corners == 1) {
-            if (landingPass) {
-                bool vertical;
-                if (inBR)
-                    vertical = isVerticalWithPoints(br, blockTL);
-                else if (inBL)
-                    vertical = isVerticalWithPoints(bl, blockTR);
-                else
-                    continue;
-                land = !vertical && block->openAbove;
-            } else if (inTL) {
-                if (isVerticalWithPoints(tl, blockBR) && block->openRight)
-                    backWall = true;
-                else if (block->openBelow)
-                    headHit = true;
-            } else if (inTR) {
-                if (isVerticalWithPoints(tr, blockBL) && block->openLeft)
-                    frontWall = true;
-                else if (block->openBelow)
-                    headHit = true;
-            } else if (inBR) {
-                if (isVerticalWithPoints(br, blockTL) && block->openLeft && higherThanStep)
-                    frontWall = true;
-            } else if (isVerticalWithPoints(bl, blockTR) && block->openRight) {
-                backWall = true;
-            }
-        }
-        if (land) {
+        const BlockContact::OpenSides open{block->openAbove, block->openBelow, block->openLeft,
+                                           block->openRight};
+        const BlockContact contact = BlockContact::between(r, b, open, landingPass);
+        headHit = headHit || contact.head;
+        frontWall = frontWall || contact.front;
+        backWall = backWall || contact.back;
+        if (contact.land) {
             setHighestBlockHeight(b.getMaxY());
             landed = true;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Run/HeroInterface.h"
+#include "World/BlockContact.h"
 #include "World/GameCharacter.h"
 
 #include "engine/Types.h"
@@ -43,7 +44,7 @@ public:
     // The speed of a hero that walks off an edge or hits its head.
     static constexpr float kDropSpeed = -100.f;
     // A block whose top is at most this far above the feet is run onto, not bumped into.
-    static constexpr float kStepUpPoints = 4.f;
+    static constexpr float kStepUpPoints = BlockContact::kStepUpPoints;
     // The contact rect running and sliding.
     static constexpr engine::Size kRunContactSize{38.f, 53.f};
     static constexpr engine::Size kSlideContactSize{45.f, 35.f};
@@ -79,8 +80,7 @@ public:
 
     void landOnBlock();
     void setHighestBlockHeight(float y);
-    // The side test of a corner contact: true when the hero's corner `p` has gone at least as deep
-    // vertically as horizontally past the block corner `q` (outside a 2-point dead zone).
+    // The side test of a corner contact (BlockContact's).
     static bool isVerticalWithPoints(engine::Vec2 p, engine::Vec2 q);
 
     // The frame's steps, public so a test can run one alone.
