@@ -66,7 +66,11 @@ std::string SdlWindow::probeVideoDriver() {
         return std::string();
     const char* name = SDL_GetCurrentVideoDriver();
     std::string driver = name ? name : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A display found is kept for the window that follows: connecting to it again would cost the
+    // launch as much once more (and an X server that resets when its last client leaves may refuse
+    // the second connection for a moment).
+    if (!isDisplayDriver(driver))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return driver;
 }
 

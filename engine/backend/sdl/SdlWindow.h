@@ -76,7 +76,7 @@ public:
 
     // The video driver SDL would open a window on now ("x11", "wayland", ...), or "" when it finds
     // none; "offscreen" without SDL_VIDEODRIVER, DISPLAY or WAYLAND_DISPLAY set. "offscreen" and "dummy" mean
-    // there is no display to show a window on.
+    // there is no display to show a window on. A display it finds stays connected for create().
     static std::string probeVideoDriver();
     static bool isDisplayDriver(const std::string& driver) {
         return !driver.empty() && driver != "offscreen" && driver != "dummy";
