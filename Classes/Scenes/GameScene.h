@@ -3,6 +3,8 @@
 // choice of start items, the 3-2-1-GO countdown, the smoothed frame clock, the touch zones, the
 // pause menu and back key, the offers to continue after death, and the result screen with its
 // reels, experience gauge, level-up card and new record. Driven by the director's frames.
+// Its definitions live by concern: GameScene.cpp (loading, start, frame, input, leaving,
+// continuations, call-backs), GameScenePanels.cpp, GameSceneResult.cpp and GameSceneHelp.cpp.
 #pragma once
 
 #include "Play/RunButtons.h"
