@@ -2,6 +2,8 @@
 // the effect pools and the in-run heads-up display, and runs them in a fixed order every frame. It
 // drains life on its own timer, fills the fever gauge and plays the fever transitions, detects the
 // hero's death, starts the continuations and closes the run's books. The run scene drives it.
+// Its definitions live by concern: GameMgr.cpp (the build, the frame, death and the end, the
+// presses), GameMgrHud.cpp (the heads-up display and life) and GameMgrFever.cpp (the fever flow).
 #pragma once
 
 #include <string>
