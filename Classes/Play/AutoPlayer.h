@@ -32,7 +32,7 @@ public:
     };
     static Skill perfect() { return Skill{}; }
     static Skill expert() { return Skill{"expert", 0.15f, 0, 0.f}; }
-    static Skill casual() { return Skill{"casual", 0.45f, 14, 0.1f}; }
+    static Skill casual() { return Skill{"casual", 0.45f, 16, 0.12f}; }
     static Skill novice() { return Skill{"novice", 0.7f, 18, 0.2f}; }
     // The preset named "novice", "casual", "expert" or "perfect"; false for any other name.
     static bool skillNamed(const char* name, Skill& out);
