@@ -3,6 +3,8 @@
 // run can use and the bingo ticket, and the start button. From here the player reaches the
 // chapter, character and pet scenes; the run comes back here. Driven by touches on its buttons, the
 // back key, its popups and the bingo game.
+// Its definitions live by concern: PowerScene.cpp (loading, leaving), PowerSceneCharacteristics.cpp
+// (the characteristic panel) and PowerSceneItems.cpp (the item panel and the bingo ticket).
 #pragma once
 
 #include "Progress/InfoTable.h"
