@@ -1,5 +1,9 @@
-#include "sdl/SdlMixerLibrary.h"
-
+// SDL2_mixer, opened when the sound first needs it instead of with the program: the mixer brings
+// some fifty libraries along (synthesisers, sound servers, codecs), which cost every launch several
+// milliseconds, and a muted game never uses them. The Mix_* functions SdlMixerAudioBackend calls are
+// defined here and forward to the library opened on the first call; where it cannot be opened they
+// fail as the mixer fails without a device (no sound), after one logged line. A new Mix_ call in the
+// backend needs its line here (the link fails until it has one).
 #include "engine/Log.h"
 
 #include <SDL.h>
@@ -76,19 +80,6 @@ const MixerFunctions& mixer() {
 }
 
 } // namespace
-
-bool SdlMixerLibrary::load() {
-    return mixer().loaded;
-}
-
-bool SdlMixerLibrary::isLoaded() {
-    // dlopen with RTLD_NOLOAD finds the library only if something opened it already.
-    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
-    if (!library)
-        return false;
-    dlclose(library);
-    return true;
-}
 
 } // namespace engine
 
