@@ -41,3 +41,27 @@ function(varnetide_name_from_path out path root suffix)
   string(REGEX REPLACE "[/\\.-]" "_" rel "${rel}")
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
+
+# Tests start this build's own programs (the desktop host, the asset tools) from
+# VARNETIDE_PROGRAMS_DIR, under their paths in the build folder (varnetide, tools/artgen/artgen...).
+# That is the build folder itself, except in a cross build whose tests run under
+# CMAKE_CROSSCOMPILING_EMULATOR: there it is emulated/, holding one script per program that starts
+# it under the emulator, so no test needs binfmt_misc to start a program built for another CPU.
+set(VARNETIDE_PROGRAMS_DIR ${PROJECT_BINARY_DIR})
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR AND NOT EMSCRIPTEN)
+  set(VARNETIDE_PROGRAMS_DIR ${PROJECT_BINARY_DIR}/emulated)
+  function(varnetide_emulated_programs)
+    string(JOIN " " emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+    foreach(target varnetide artgen levelbuild langpack assetinfo levelcheck contactsheet)
+      if(TARGET ${target})
+        set(path "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${target}>,${PROJECT_BINARY_DIR}>")
+        file(GENERATE OUTPUT "${VARNETIDE_PROGRAMS_DIR}/${path}"
+             CONTENT "#!/bin/sh\nexec ${emulator} '$<TARGET_FILE:${target}>' \"$@\"\n"
+             FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                              WORLD_READ WORLD_EXECUTE)
+      endif()
+    endforeach()
+  endfunction()
+  # The targets are made further down; the scripts are written once they all exist.
+  cmake_language(DEFER CALL varnetide_emulated_programs)
+endif()

@@ -206,6 +206,8 @@ TEST(HeadlessSession, BackgroundAndForegroundAroundAScreenshotKeepTheFrame) {
                             "at 1.5 screenshot " + dir.file("after.png"), "at 1.6 quit"},
                            "--demo");
     ASSERT_EQ(r.exitStatus, 0) << r.output;
+    if (headless::screenshotsOff(r))
+        GTEST_SKIP() << "no GL context here: " << r.output;
     EXPECT_EQ(headless::readJson(dir.file("away.json"))["host"]["inBackground"], true);
     const std::string before = headless::readFile(dir.file("before.png"));
     ASSERT_FALSE(before.empty()) << r.output;
@@ -226,6 +228,8 @@ TEST(HeadlessSession, TheGamesPicturesComeBackFromTheirFilesAfterTheContextWasTh
         headless::run(stayed, {"at 2.1 screenshot " + stayed.file("frame.png"), "at 2.2 quit"}, "--seed 7");
     ASSERT_EQ(a.exitStatus, 0) << a.output;
     ASSERT_EQ(b.exitStatus, 0) << b.output;
+    if (headless::screenshotsOff(b))
+        GTEST_SKIP() << "no GL context here: " << b.output;
     const std::string frame = headless::readFile(stayed.file("frame.png"));
     ASSERT_FALSE(frame.empty()) << b.output;
     EXPECT_EQ(headless::readFile(away.file("frame.png")), frame);
@@ -264,6 +268,8 @@ TEST(HeadlessSession, SameSeedWindowAndScriptGiveTheSameFramesDumpsAndSave) {
 TEST(HeadlessSession, ScreenshotIntoAMissingFolderFailsTheRun) {
     testsupport::TempDir dir;
     auto r = headless::run(dir, {"at 0.2 screenshot " + dir.file("nope/shot.png"), "at 0.3 quit"}, "--demo");
+    if (headless::screenshotsOff(r))
+        GTEST_SKIP() << "no GL context here: " << r.output;
     EXPECT_EQ(r.exitStatus, 1) << r.output;
 }
 

@@ -39,7 +39,7 @@ std::string slurp(const std::string& path) {
 
 RunResult runAssetinfo(const std::vector<std::string>& args) {
     static testsupport::TempDir scratch;
-    const std::string exe = testpaths::binary("tools/assetinfo/assetinfo");
+    const std::string exe = testpaths::program("tools/assetinfo/assetinfo");
     std::vector<std::string> argv = {exe};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
@@ -83,7 +83,7 @@ std::vector<std::string> filesBelow(const std::string& dir, const std::vector<st
 class AssetinfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(testpaths::binary("tools/assetinfo/assetinfo")))
+        if (!fs::exists(testpaths::program("tools/assetinfo/assetinfo")))
             GTEST_FAIL() << "build the assetinfo target first";
     }
 };

@@ -100,7 +100,7 @@ TEST(ArtGenerator, WritesTheSameBytesWhateverTheThreadCount) {
         std::ofstream(dir.file("captions.tsv")) << "yes\tYes\t是\t예\tはい\n"
                                                    "tip\tJump!\t跳!\t점프!\tジャンプ！\n";
     }
-    const std::string artgen = testpaths::binary("tools/artgen/artgen");
+    const std::string artgen = testpaths::program("tools/artgen/artgen");
     auto run = [&](const std::string& out, int jobs) {
         const std::string cmd = "'" + artgen + "' --manifest '" + dir.file("manifest.txt") +
                                 "' --captions '" + dir.file("captions.tsv") +
