@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through ctest.
 #   ./test.sh            the normal build (gcc, warnings as errors)
-#   ./test.sh --all      also the AddressSanitizer + UndefinedBehaviorSanitizer build (clang); CI runs this
+#   ./test.sh --all      also the AddressSanitizer + UndefinedBehaviorSanitizer build (clang) and the
+#                        64-bit and 32-bit ARM builds under qemu (scripts/check-arm.sh); CI runs this
 #   ./test.sh asan       only the sanitizer build
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -40,4 +41,6 @@ done
 if [ ${#presets[@]} -gt 1 ]; then
   scripts/check-test-names.sh "${presets[@]}"
   scripts/check-subproject.sh
+  # Android's CPUs: the ARM builds pass their tests under qemu and play what x86-64 plays.
+  scripts/check-arm.sh
 fi

@@ -90,9 +90,20 @@ install_what_is_missing() {
   done
   say "installing ${#missing[@]} package(s): ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}" |
-    grep -E '^(Get|Setting up|E:)' | sed -n '1p;$p'
+  $sudo apt-get update -q -o DPkg::Lock::Timeout=300
+  local log st
+  log=$(mktemp)
+  set +e
+  $sudo apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}" > "$log" 2>&1
+  st=$?
+  set -e
+  grep -E '^(Fetched|E:)' "$log" || true
+  if [ $st -ne 0 ]; then
+    tail -30 "$log" >&2
+    echo "check-arm: apt-get install failed" >&2
+    exit 1
+  fi
+  rm -f "$log"
 }
 
 install_what_is_missing
@@ -118,6 +129,10 @@ for arch in "${arches[@]}"; do
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$arch.cmake" "${launcher[@]}" >/dev/null
   cmake --build "build-$arch" -j "$jobs" > "build-$arch/check-arm-build.log" 2>&1 ||
     { tail -40 "build-$arch/check-arm-build.log"; echo "check-arm: $arch: the build failed" >&2; exit 1; }
+  # The library the Android host loads is part of the build; a cross build that lost the JDK's
+  # headers would leave it out without a word.
+  [ -f "build-$arch/jni/libvarnetide_jni.so" ] ||
+    { echo "check-arm: $arch: the JNI library was not built (JNI headers not found?)" >&2; exit 1; }
 done
 
 # --- Tests under qemu ---------------------------------------------------------------------------
