@@ -13,7 +13,7 @@
 #                        [--reference DIR] [--jobs N] [--keep DIR]
 #     --arch       a CPU to check (default: both)
 #     --tests      which tests run under qemu: all (default), none, or a ctest -R regex
-#     --runs       seeds per chapter of the autoplay runs (default 4: 24 runs)
+#     --runs       seeds per chapter of the autoplay runs (default 6: 36 runs)
 #     --sessions   seeded autoplay sessions (default 6)
 #     --reference  the x86-64 build to compare with (default build/, the default preset; built if
 #                  it is not there yet)
@@ -28,7 +28,7 @@ export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 
 arches=()
 tests=all
-runs_per_chapter=4
+runs_per_chapter=6
 sessions=6
 reference=build
 jobs=$(nproc)
@@ -181,14 +181,15 @@ write_save() {
   } > "$1/settings.txt"
 }
 
-# One line per case: NAME<TAB>ARGS<TAB>DUMP TIMES. Runs dump at 60 s, 200 s and 600 s (some have
-# ended by then, some still run); sessions dump at their end.
+# One line per case: NAME<TAB>ARGS<TAB>DUMP TIMES. Runs dump every 300 s up to 1200 s (some end
+# before, some still run: a difference in the last bits shows in the scroll positions after some
+# minutes); sessions dump at their end.
 cases=$out/cases.txt
 : > "$cases"
 for chapter in 0 1 2 3 4 5; do
   for ((i = 0; i < runs_per_chapter; i++)); do
     seed=$((chapter * 100 + i + 1))
-    printf 'run-ch%d-s%d\t--autoplay --start-run %d,%d,%d --seed %d\t60 200 600\n' \
+    printf 'run-ch%d-s%d\t--autoplay --start-run %d,%d,%d --seed %d\t60 300 600 900 1200\n' \
       "$chapter" "$seed" "$chapter" $((i % 3)) $(((i + chapter) % 6)) "$seed" >> "$cases"
   done
 done
@@ -249,6 +250,7 @@ def walk(x, y, path):
             walk(u, v, f"{path}[{i}]")
     elif json.dumps(x) != json.dumps(y):
         diffs.append(f"    {path}: x86-64 {json.dumps(x)[:80]}, arm {json.dumps(y)[:80]}")
+walk(a, b, "")
 for d in diffs[:12]:
     print(d)
 if len(diffs) > 12:

@@ -49,7 +49,9 @@ inline Result launch(const testsupport::TempDir& dir, const std::string& environ
 
 // True when the host found no GL context and plays on the null renderer (no screenshots): a test
 // that needs pictures skips there, as the golden screenshots do.
-inline bool screenshotsOff(const Result& r) { return r.output.find("screenshots are off") != std::string::npos; }
+inline bool screenshotsOff(const Result& r) {
+    return r.output.find("screenshots are off") != std::string::npos;
+}
 
 // `scriptLines` are written to a script file in `dir`; `args` are extra command-line options.
 inline Result run(const testsupport::TempDir& dir, const std::vector<std::string>& scriptLines,

@@ -285,6 +285,8 @@ TEST(HeadlessSession, AScreenshotThatRunsOutOfRoomKeepsTheEarlierOneAndLeavesNot
         headless::launch(dir, "trap '' XFSZ; ulimit -f 96; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
                          "--headless --mute --demo --save-dir '" + dir.file("save") + "' --script '" +
                              dir.file("script.txt") + "'");
+    if (headless::screenshotsOff(r))
+        GTEST_SKIP() << "no GL context here: " << r.output;
     EXPECT_EQ(r.exitStatus, 1) << r.output;
     EXPECT_NE(r.output.find("could not write screenshot " + shot), std::string::npos) << r.output;
     EXPECT_TRUE(headless::readFile(shot) == earlier) << "the earlier screenshot is kept byte for byte";

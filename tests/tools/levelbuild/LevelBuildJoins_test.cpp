@@ -37,7 +37,7 @@ struct Build {
         std::ofstream(src + "/list.txt") << "start 1\nplain\n";
         std::ofstream(src + "/plain.txt") << "terrain\n" << segment;
         const std::string log = dir.file("log.txt");
-        const std::string cmd = "'" + testpaths::binary("tools/levelbuild/levelbuild") + "' --src '" +
+        const std::string cmd = "'" + testpaths::program("tools/levelbuild/levelbuild") + "' --src '" +
                                 dir.file("levels") + "' --out '" + dir.file("out") + "' 2> '" + log + "'";
         const int status = std::system(cmd.c_str());
         exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

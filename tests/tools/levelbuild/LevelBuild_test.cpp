@@ -68,8 +68,8 @@ struct Tree {
     // Exit status of the tool; its messages land in `messages`.
     int run(std::string& messages) const {
         const std::string log = dir.file("log.txt");
-        const std::string cmd = "'" + testpaths::program("tools/levelbuild/levelbuild") + "' --src '" + src() +
-                                "' --out '" + out() + "' 2> '" + log + "'";
+        const std::string cmd = "'" + testpaths::program("tools/levelbuild/levelbuild") + "' --src '" +
+                                src() + "' --out '" + out() + "' 2> '" + log + "'";
         const int status = std::system(cmd.c_str());
         std::ifstream in(log);
         messages.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
