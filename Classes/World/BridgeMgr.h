@@ -3,6 +3,8 @@
 // segment of the list when the newest one's right end enters the screen; one round of the list makes
 // the run 10 % faster. It also runs the fever course with its scenery and the headband's neuro lamp.
 // GameMgr creates it; the hero's tick calls tick() every frame and reads the segments on screen.
+// Its definitions live by concern: BridgeMgr.cpp (the flow), BridgeMgrList.cpp (the segment list)
+// and BridgeMgrFever.cpp (the fever course).
 #pragma once
 
 #include "World/GameLayer.h"

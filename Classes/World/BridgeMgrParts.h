@@ -1,0 +1,43 @@
+// What BridgeMgr's sources share: the power flags it reads and sets, the fever course's band step,
+// the effect a valid reading plays, and the picture and screen helpers. Only the BridgeMgr
+// sources include it (BridgeMgr.cpp, BridgeMgrList.cpp, BridgeMgrFever.cpp).
+#pragma once
+
+#include "App/GameCommon.h"
+#include "App/SoundEffect.h"
+#include "JLib/JSprite.h"
+
+#include "engine/Log.h"
+
+#include <string>
+
+namespace bridgemgr {
+
+// Power flags read and set here.
+constexpr int kPowerClouds = 9;
+constexpr int kPowerCloudsEnding = 10;
+constexpr int kPowerCloudsGone = 13;
+constexpr int kPowerHideSPItems = 18;
+constexpr int kPowerFeverOver = 27;
+constexpr int kPowerFever = 38;
+
+constexpr float kFeverBandStepPoints = 142.f;
+constexpr int kNeuroValidSound = SoundEffect::NeuroValid;
+
+inline float designWidth() {
+    return GameCommon::getInstance()->designSize.width;
+}
+
+inline float designHeight() {
+    return GameCommon::getInstance()->designSize.height;
+}
+
+inline engine::Sprite* frameSprite(const char* frame) {
+    JSprite* sprite = JSprite::create(frame, 0, true);
+    if (sprite)
+        return sprite;
+    engine::logOnce(std::string("bridges:") + frame, "bridges: sprite frame \"%s\" is missing", frame);
+    return JSprite::createPlaceholder();
+}
+
+} // namespace bridgemgr
