@@ -1,4 +1,5 @@
 #include "World/Hero.h"
+#include "World/HeroParts.h"
 
 #include "App/ExternMgr.h"
 #include "App/GameCommon.h"
@@ -29,54 +30,9 @@
 
 using namespace engine;
 
+using namespace heroparts;
+
 namespace {
-
-// Power flags the hero reads or sets.
-constexpr int kPowerLifeGain = 0;
-constexpr int kPowerDashOver = 8;
-constexpr int kPowerShieldOn = 14;
-constexpr int kPowerShieldOff = 15;
-constexpr int kPowerDashBegins = 16;
-constexpr int kPowerTranslucentOn = 21;
-constexpr int kPowerInvincibleBlink = 22;
-constexpr int kPowerTranslucentOff = 23;
-constexpr int kPowerReborn = 24;
-constexpr int kPowerGrow = 25;
-constexpr int kPowerShrink = 26;
-constexpr int kPowerInvincible = 31;
-constexpr int kPowerDashRunning = 34;
-constexpr int kPowerMovedByTransition = 35;
-constexpr int kPowerGracePeriod = 36;
-constexpr int kPowerNoJump = 37;
-constexpr int kPowerFever = 38;
-constexpr int kPowerNoBridgeContact = 39;
-// The pack that ends the shield, and the grace pack after a dash.
-constexpr int kPackShield = 4;
-constexpr int kPackGrace = 22;
-// PowerMgr's status while a continuation runs.
-constexpr int kStatusContinuation = 3;
-// The pooled effect that sits on the hero during a dash.
-constexpr int kDashEffectPool = 3;
-
-// Sounds.
-constexpr int kSoundHit = SoundEffect::HeroHurt;
-constexpr int kSoundJump = SoundEffect::Jump;
-constexpr int kSoundDoubleJump = SoundEffect::DoubleJump;
-constexpr int kSoundSlide = SoundEffect::Slide;
-constexpr int kSoundShieldBreaks = SoundEffect::ShieldEnds;
-constexpr int kSoundLifeGain = SoundEffect::LifeGain;
-
-// No block under the feet.
-constexpr float kNoLandY = -300.f;
-// The fever course has no blocks: the hero runs on this floor.
-constexpr float kFeverFloorY = 76.f;
-// A hit on a wall or a ceiling, in units of the default life.
-constexpr float kBumpLife = -0.1f;
-// How far ahead of the hero a segment may start and still be tested.
-constexpr float kContactReachPoints = 38.f;
-// The visible world's opacities.
-constexpr float kOpaque = 255.f;
-constexpr float kTranslucent = 100.f;
 
 struct StateFrames {
     const char* name;
@@ -91,31 +47,6 @@ constexpr StateFrames kStates[Hero::kStateCount] = {
     {"fly", 4, 0.06f, Vec2(0.5f, 0.f)},    {"crash", 4, 0.06f, Vec2(0.5f, 0.f)},
     {"dead", 9, 0.1f, Vec2(0.5f, 0.f)},
 };
-
-PowerMgr* powers() {
-    return StageMgr::getInstance()->powerMgr;
-}
-
-// A hero built outside a run (a test, a tool) has no power manager: every power reads as off.
-bool powerOn(int power) {
-    PowerMgr* pm = powers();
-    return pm != nullptr && pm->isPowerOn(power);
-}
-
-void playSound(int effect) {
-    GameSoundMgr::getInstance()->playGameSound(effect, false, 1.f);
-}
-
-// The state switches of the hero and of the layers on it.
-void loopState(JAnimLayer* layer, int state, AnimForce force) {
-    layer->replaceAnim(state, AnimLoop::Forever, force, AnimHide::Keep, AnimRemove::Keep, AnimSwitch::Now,
-                       AnimRestore::OriginalFrame, JAnimLayer::kKeepDelay);
-}
-
-void playJumpState(JAnimLayer* layer, int state) {
-    layer->replaceAnim(state, AnimLoop::Once, AnimForce::Always, AnimHide::Keep, AnimRemove::Keep,
-                       AnimSwitch::Now, AnimRestore::LastFrame, JAnimLayer::kKeepDelay);
-}
 
 } // namespace
 
@@ -247,73 +178,6 @@ void Hero::reenterFromAbove() {
     stage->isHeroDead = false;
     stage->deathSoundArmed = true;
     vulnerable = true;
-}
-
-void Hero::checkPowerMgr(float dtSeconds) {
-    PowerMgr* pm = powers();
-    if (powerOn(kPowerLifeGain)) {
-        playSound(kSoundLifeGain);
-        runAction(Sequence::create(CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
-                                   CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
-                                   CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
-                                   CallFunc::create(this, &Hero::showPlus), DelayTime::create(0.1f),
-                                   CallFunc::create(this, &Hero::showPlus)));
-    }
-
-    if (powerOn(kPowerTranslucentOn))
-        setOpacity(kTranslucent);
-    else if (powerOn(kPowerInvincibleBlink))
-        runAction(Blink::create(1.9f, 8));
-    else if (powerOn(kPowerTranslucentOff))
-        setOpacity(kOpaque);
-
-    if (powerOn(kPowerDashOver)) {
-        loopState(this, kStateDoubleJump, AnimForce::IfNewState);
-        if (pm != nullptr) {
-            pm->setPowerPack(kPackGrace, 3.0f);
-            pm->setPowerOn(kPowerMovedByTransition);
-        }
-        runAction(Sequence::create(MoveTo::create(0.2f, Vec2(getPositionX(), 280.f)),
-                                   CallFuncND::create(static_cast<JLayer*>(this), &JLayer::functionCalled,
-                                                      codeToData(kCodeRebornJumpDone))));
-    }
-
-    if (powerOn(kPowerDashBegins)) {
-        SpriteMgr* pool = StageMgr::getInstance()->effectPool;
-        if (pool != nullptr)
-            if (JLayer* effect = pool->setAnimLayerPosOwner(kDashEffectPool, this))
-                effect->setScale(2.f);
-        loopState(this, kStateFly, AnimForce::IfNewState);
-        runAction(MoveTo::create(0.1f, Vec2(getPositionX(), 80.f)));
-    } else if (!powerOn(kPowerDashRunning) && !powerOn(kPowerMovedByTransition)) {
-        checkHeroPos(dtSeconds);
-        if (landed) {
-            if (jumpHeld)
-                heroJump(false);
-            else if (slideHeld)
-                heroSlide();
-            if (getCurState() == kStateSlide && !slideHeld)
-                heroRun();
-        }
-    }
-
-    if (powerOn(kPowerShieldOn)) {
-        shieldEffect->setVisible(true);
-        loopState(shieldEffect, 0, AnimForce::IfNewState);
-    } else if (powerOn(kPowerShieldOff)) {
-        if (shieldEffect->isVisible()) {
-            playSound(kSoundShieldBreaks);
-            shieldEffect->setVisible(false);
-        }
-    }
-
-    if (powerOn(kPowerGrow)) {
-        runAction(ScaleTo::create(0.2f, 2.f));
-        giant = true;
-    } else if (powerOn(kPowerShrink)) {
-        runAction(ScaleTo::create(0.2f, 1.f));
-        giant = false;
-    }
 }
 
 void Hero::heroRun() {
@@ -506,26 +370,6 @@ void Hero::hangPoolEffect(int effectType) {
 
 float Hero::getPetPosY() const {
     return getPositionY() + getScaleY() * 53.f + 20.f;
-}
-
-void Hero::showPlus() {
-    JSprite* plus = nullptr;
-    for (JSprite* candidate : plusSprites)
-        if (!candidate->isVisible()) {
-            plus = candidate;
-            break;
-        }
-    if (plus == nullptr)
-        return;
-    plus->setScale(2.f);
-    const float startX = static_cast<float>(GameRandom::below(24) - 20);
-    const float startY = static_cast<float>(GameRandom::below(24) + 20);
-    plus->setPosition(startX, startY);
-    plus->setVisible(true);
-    const float endX = static_cast<float>(GameRandom::below(10) - 50);
-    const float endY = static_cast<float>(GameRandom::below(20) + 50);
-    plus->runAction(Sequence::create(
-        Spawn::create(MoveTo::create(0.4f, Vec2(endX, endY)), ScaleTo::create(0.4f, 0.4f)), Hide::create()));
 }
 
 Rect Hero::getRectInNodeSpace(const Node* layer) const {

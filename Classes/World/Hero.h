@@ -2,6 +2,7 @@
 // (jump, double jump, fall, landing); running into a wall pushes the world back. Its tick drives
 // the world: the background and the bridges, then the powers of the frame, then its own position
 // and block contacts. GameMgr creates it, ticks it and forwards the jump and slide buttons to it.
+// Its powers live in HeroPowers.cpp and the block contact it asks in BlockContact.
 #pragma once
 
 #include "Run/HeroInterface.h"
