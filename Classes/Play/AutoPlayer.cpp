@@ -2,6 +2,7 @@
 
 #include "App/GameCommon.h"
 #include "Play/RunButtons.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
@@ -46,9 +47,9 @@ constexpr int kFirstDoubleFrame = 4;
 constexpr int kDoubleFrameStep = 3;
 constexpr int kLastDoubleFrame = 48;
 // Power flags the bot reads: the hero carried by the dash or a transition, and the grace period.
-constexpr int kPowerDashRunning = 34;
-constexpr int kPowerCarried = 35;
-constexpr int kPowerGracePeriod = 36;
+constexpr int kPowerDashRunning = PowerFlag::DashRunning;
+constexpr int kPowerCarried = PowerFlag::MovedByTransition;
+constexpr int kPowerGracePeriod = PowerFlag::GracePeriod;
 // The fever course has no blocks but a floor at this height.
 constexpr float kFeverFloorY = 76.f;
 // A press window is counted up to this many frames after the press.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Play/RunButtons.h"
+#include "Run/PowerFlag.h"
 #include "World/GameLayer.h"
 
 #include <array>
@@ -37,17 +38,17 @@ public:
     static constexpr int kNoReplacement = -1;
 
     // Power numbers the run loop reads or sets.
-    static constexpr int kPowerReplacementOffer = 1;
-    static constexpr int kPowerReplaceHero = 2;
-    static constexpr int kPowerRebornOffer = 4;
-    static constexpr int kPowerHideItems = 18;
-    static constexpr int kPowerPetActs = 19;
-    static constexpr int kPowerFeverEnds = 27;
-    static constexpr int kPowerInvincible = 31;
-    static constexpr int kPowerMovedByTransition = 35;
-    static constexpr int kPowerNoJump = 37;
-    static constexpr int kPowerFever = 38;
-    static constexpr int kPowerNoBridgeContact = 39;
+    static constexpr int kPowerReplacementOffer = PowerFlag::ReplacementOffer;
+    static constexpr int kPowerReplaceHero = PowerFlag::ReplaceHero;
+    static constexpr int kPowerRebornOffer = PowerFlag::RebornOffer;
+    static constexpr int kPowerHideItems = PowerFlag::HideSpecialItems;
+    static constexpr int kPowerPetActs = PowerFlag::PetActs;
+    static constexpr int kPowerFeverEnds = PowerFlag::FeverOver;
+    static constexpr int kPowerInvincible = PowerFlag::Invincible;
+    static constexpr int kPowerMovedByTransition = PowerFlag::MovedByTransition;
+    static constexpr int kPowerNoJump = PowerFlag::NoJump;
+    static constexpr int kPowerFever = PowerFlag::Fever;
+    static constexpr int kPowerNoBridgeContact = PowerFlag::NoBridgeContact;
 
     // What `checkAdditionalGame` reports after a death.
     static constexpr int kOfferNone = 0;

@@ -5,6 +5,7 @@
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Run/HeroInterface.h"
+#include "Run/PowerFlag.h"
 #include "Run/StageMgr.h"
 
 #include "engine/ActionInstant.h"
@@ -17,34 +18,34 @@ using namespace engine;
 namespace {
 
 // Power flags the packs turn on and off.
-constexpr int kLifeGain = 0;
-constexpr int kReplacementOffer = 1;
-constexpr int kReplaceHero = 2;
-constexpr int kRebornOffer = 4;
-constexpr int kDashOver = 8;
-constexpr int kCloudsOn = 9;
-constexpr int kCloudsEnding = 10;
-constexpr int kStarEnding = 11;
-constexpr int kCloudsOff = 13;
-constexpr int kShieldOn = 14;
-constexpr int kShieldOff = 15;
-constexpr int kDashBegins = 16;
-constexpr int kHideSpecialItems = 18;
-constexpr int kPetActs = 19;
-constexpr int kPetActionOver = 20;
-constexpr int kTranslucentOn = 21;
-constexpr int kBlinkWarning = 22;
-constexpr int kTranslucentOff = 23;
-constexpr int kReenter = 24;
-constexpr int kGrow = 25;
-constexpr int kShrink = 26;
-constexpr int kCloudFloors = 28;
-constexpr int kMagnet = 29;
-constexpr int kInvincible = 31;
-constexpr int kBreakMonsters = 32;
-constexpr int kPetArms = 33;
-constexpr int kDashRunning = 34;
-constexpr int kGracePeriod = 36;
+constexpr int kLifeGain = PowerFlag::LifeGain;
+constexpr int kReplacementOffer = PowerFlag::ReplacementOffer;
+constexpr int kReplaceHero = PowerFlag::ReplaceHero;
+constexpr int kRebornOffer = PowerFlag::RebornOffer;
+constexpr int kDashOver = PowerFlag::DashOver;
+constexpr int kCloudsOn = PowerFlag::CloudsOn;
+constexpr int kCloudsEnding = PowerFlag::CloudsEnding;
+constexpr int kStarEnding = PowerFlag::StarEnding;
+constexpr int kCloudsOff = PowerFlag::CloudsOff;
+constexpr int kShieldOn = PowerFlag::ShieldOn;
+constexpr int kShieldOff = PowerFlag::ShieldOff;
+constexpr int kDashBegins = PowerFlag::DashBegins;
+constexpr int kHideSpecialItems = PowerFlag::HideSpecialItems;
+constexpr int kPetActs = PowerFlag::PetActs;
+constexpr int kPetActionOver = PowerFlag::PetActionOver;
+constexpr int kTranslucentOn = PowerFlag::TranslucentOn;
+constexpr int kBlinkWarning = PowerFlag::BlinkWarning;
+constexpr int kTranslucentOff = PowerFlag::TranslucentOff;
+constexpr int kReenter = PowerFlag::Reenter;
+constexpr int kGrow = PowerFlag::Grow;
+constexpr int kShrink = PowerFlag::Shrink;
+constexpr int kCloudFloors = PowerFlag::CloudFloors;
+constexpr int kMagnet = PowerFlag::Magnet;
+constexpr int kInvincible = PowerFlag::Invincible;
+constexpr int kBreakMonsters = PowerFlag::BreakMonsters;
+constexpr int kPetArms = PowerFlag::PetArms;
+constexpr int kDashRunning = PowerFlag::DashRunning;
+constexpr int kGracePeriod = PowerFlag::GracePeriod;
 
 // Looping sounds of the packs.
 constexpr int kStarSound = SoundEffect::StarPower;

@@ -5,6 +5,7 @@
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Run/CalcMgr.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ constexpr int kStartStarItem = 6;
 constexpr float kPixelsPerMeter = 4.0f;
 
 // Fever freezes life (a state power of the run's power manager).
-constexpr int kFeverPower = 38;
+constexpr int kFeverPower = PowerFlag::Fever;
 
 } // namespace
 

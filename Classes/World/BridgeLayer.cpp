@@ -3,6 +3,7 @@
 #include "App/ExternMgr.h"
 #include "App/GameRandom.h"
 #include "Run/HeroInterface.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BlockBox.h"
@@ -31,7 +32,7 @@ namespace {
 // The fever course always comes from this chapter, whatever chapter is being run.
 constexpr int kFeverChapter = 1;
 // Power flag: the cloud floors are active.
-constexpr int kPowerClouds = 28;
+constexpr int kPowerClouds = PowerFlag::CloudFloors;
 // Special item type of the cloud power, the only one whose sub-tiles mean anything.
 constexpr int kCloudItemType = 2;
 // The cloud picture that is also a platform.

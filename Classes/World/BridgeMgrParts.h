@@ -6,6 +6,7 @@
 #include "App/GameCommon.h"
 #include "App/SoundEffect.h"
 #include "JLib/JSprite.h"
+#include "Run/PowerFlag.h"
 
 #include "engine/Log.h"
 
@@ -14,12 +15,12 @@
 namespace bridgemgr {
 
 // Power flags read and set here.
-constexpr int kPowerClouds = 9;
-constexpr int kPowerCloudsEnding = 10;
-constexpr int kPowerCloudsGone = 13;
-constexpr int kPowerHideSPItems = 18;
-constexpr int kPowerFeverOver = 27;
-constexpr int kPowerFever = 38;
+constexpr int kPowerClouds = PowerFlag::CloudsOn;
+constexpr int kPowerCloudsEnding = PowerFlag::CloudsEnding;
+constexpr int kPowerCloudsGone = PowerFlag::CloudsOff;
+constexpr int kPowerHideSPItems = PowerFlag::HideSpecialItems;
+constexpr int kPowerFeverOver = PowerFlag::FeverOver;
+constexpr int kPowerFever = PowerFlag::Fever;
 
 constexpr float kFeverBandStepPoints = 142.f;
 constexpr int kNeuroValidSound = SoundEffect::NeuroValid;

@@ -2,6 +2,7 @@
 
 #include "App/GameCommon.h"
 #include "Run/HeroInterface.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/SpriteMgr.h"
@@ -12,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kMagnetPower = 29;
+constexpr int kMagnetPower = PowerFlag::Magnet;
 // Special items above this type never appear while a power pack runs.
 constexpr int kLastAlwaysShownSpecial = 2;
 // Pictures are borrowed this far right of the screen and given back this far left of it.

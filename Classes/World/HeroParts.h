@@ -6,6 +6,7 @@
 #include "App/GameSoundMgr.h"
 #include "App/SoundEffect.h"
 #include "JLib/JAnimLayer.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 
@@ -16,24 +17,24 @@ namespace heroparts {
 using namespace engine;
 
 // Power flags the hero reads or sets.
-constexpr int kPowerLifeGain = 0;
-constexpr int kPowerDashOver = 8;
-constexpr int kPowerShieldOn = 14;
-constexpr int kPowerShieldOff = 15;
-constexpr int kPowerDashBegins = 16;
-constexpr int kPowerTranslucentOn = 21;
-constexpr int kPowerInvincibleBlink = 22;
-constexpr int kPowerTranslucentOff = 23;
-constexpr int kPowerReborn = 24;
-constexpr int kPowerGrow = 25;
-constexpr int kPowerShrink = 26;
-constexpr int kPowerInvincible = 31;
-constexpr int kPowerDashRunning = 34;
-constexpr int kPowerMovedByTransition = 35;
-constexpr int kPowerGracePeriod = 36;
-constexpr int kPowerNoJump = 37;
-constexpr int kPowerFever = 38;
-constexpr int kPowerNoBridgeContact = 39;
+constexpr int kPowerLifeGain = PowerFlag::LifeGain;
+constexpr int kPowerDashOver = PowerFlag::DashOver;
+constexpr int kPowerShieldOn = PowerFlag::ShieldOn;
+constexpr int kPowerShieldOff = PowerFlag::ShieldOff;
+constexpr int kPowerDashBegins = PowerFlag::DashBegins;
+constexpr int kPowerTranslucentOn = PowerFlag::TranslucentOn;
+constexpr int kPowerInvincibleBlink = PowerFlag::BlinkWarning;
+constexpr int kPowerTranslucentOff = PowerFlag::TranslucentOff;
+constexpr int kPowerReborn = PowerFlag::Reenter;
+constexpr int kPowerGrow = PowerFlag::Grow;
+constexpr int kPowerShrink = PowerFlag::Shrink;
+constexpr int kPowerInvincible = PowerFlag::Invincible;
+constexpr int kPowerDashRunning = PowerFlag::DashRunning;
+constexpr int kPowerMovedByTransition = PowerFlag::MovedByTransition;
+constexpr int kPowerGracePeriod = PowerFlag::GracePeriod;
+constexpr int kPowerNoJump = PowerFlag::NoJump;
+constexpr int kPowerFever = PowerFlag::Fever;
+constexpr int kPowerNoBridgeContact = PowerFlag::NoBridgeContact;
 // The pack that ends the shield, and the grace pack after a dash.
 constexpr int kPackShield = 4;
 constexpr int kPackGrace = 22;

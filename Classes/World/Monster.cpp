@@ -5,6 +5,7 @@
 #include "App/SoundEffect.h"
 #include "Run/HeroInterface.h"
 #include "Run/MissionMgr.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/PetArm.h"
@@ -19,8 +20,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kBreakOnContactPower = 32;
-constexpr int kPetArmsPower = 33;
+constexpr int kBreakOnContactPower = PowerFlag::BreakMonsters;
+constexpr int kPetArmsPower = PowerFlag::PetArms;
 constexpr int kArmShotSound = SoundEffect::MonsterAct;
 constexpr int kBreakSound = SoundEffect::MonsterBreak;
 constexpr float kMonsterHitRate = -0.3f;

@@ -5,6 +5,7 @@
 #include "App/SoundEffect.h"
 #include "Progress/InfoTable.h"
 #include "Run/HeroInterface.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 
@@ -24,7 +25,7 @@ namespace {
 // The pet follows this far behind the hero.
 constexpr float kBehindHeroPoints = 40.f;
 // Power flags and packs of the pet's action.
-constexpr int kPowerActionOver = 20;
+constexpr int kPowerActionOver = PowerFlag::PetActionOver;
 constexpr int kPackArms = 14;
 constexpr int kPackLifeGain = 15;
 constexpr int kSoundAct = SoundEffect::PetAct;

@@ -3,6 +3,7 @@
 #include "App/GameCommon.h"
 #include "App/GameSoundMgr.h"
 #include "App/SoundEffect.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 
@@ -15,7 +16,7 @@ using namespace engine;
 namespace {
 
 // The star power is about to end: its effect fades to this opacity.
-constexpr int kStarEndingPower = 11;
+constexpr int kStarEndingPower = PowerFlag::StarEnding;
 constexpr uint8_t kStarEndingOpacity = 100;
 constexpr uint8_t kFullOpacity = 255;
 constexpr int kSparkleSound = SoundEffect::PoolEffect;
