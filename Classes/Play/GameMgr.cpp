@@ -14,6 +14,7 @@
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Run/MissionMgr.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/BridgeMgr.h"
@@ -302,11 +303,11 @@ void GameMgr::startAdditionalGame(int type) {
                 activeLifeGauge->setVisible(true);
                 s->life = static_cast<float>(InfoTable::getInstance()->getCurDefaultLifeForGauge()) * 0.5f;
                 lastLifeRate = -1.f;
-                powers()->setPowerPack(20, -1.f);
+                powers()->setPowerPack(PowerPack::Reborn, -1.f);
             })));
     } else if (type == kContinueReplacement) {
         stage->isContinuing = true;
-        powers()->setPowerPack(21, -1.f);
+        powers()->setPowerPack(PowerPack::Replacement, -1.f);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "App/SoundEffect.h"
 #include "Play/GameMgr.h"
 #include "Play/GameMgrParts.h"
+#include "Run/PowerFlag.h"
 #include "World/BridgeMgr.h"
 #include "World/Hero.h"
 #include "World/SpriteMgr.h"
@@ -135,7 +136,7 @@ void GameMgr::functionCalled(engine::Node* /*node*/, void* data) {
         pm->setPowerOff(kPowerMovedByTransition);
         pm->setPowerOff(kPowerNoJump);
         pm->setPowerOff(kPowerNoBridgeContact);
-        pm->setPowerPack(22, 3.0f);
+        pm->setPowerPack(PowerPack::Grace, 3.0f);
         break;
     case kCodeFeverStartDone:
         pm->setPowerOff(kPowerMovedByTransition);

@@ -1,6 +1,8 @@
-// The run's power flags by name: PowerMgr keeps forty numbered flags through which items, pets and
-// the fever reach the hero, the bridges and the run's loop. Flags up to PowerMgr::lastEventPower
-// are one-shot events consumed by the first read; the rest are states that stay until turned off.
+// The run's power flags and power packs by name. PowerMgr keeps forty numbered flags through which
+// items, pets and the fever reach the hero, the bridges and the run's loop: flags up to
+// PowerMgr::lastEventPower are one-shot events consumed by the first read, the rest are states that
+// stay until turned off. A pack is what starts them: PowerMgr::setPowerPack turns a pack's flags on
+// and ends the pack after its time.
 #pragma once
 
 namespace PowerFlag {
@@ -40,3 +42,23 @@ constexpr int NoJump = 37;            // jumping disabled
 constexpr int Fever = 38;             // fever: no life change, no death
 constexpr int NoBridgeContact = 39;   // no contact with the bridges
 } // namespace PowerFlag
+
+namespace PowerPack {
+constexpr int LifeItem = 0;          // special item 1: life
+constexpr int CloudItem = 1;         // special item 2: cloud floors
+constexpr int MagnetItem = 2;        // special item 3: magnet
+constexpr int DashItem = 3;          // special item 4: dash
+constexpr int ShieldItem = 4;        // special item 5: shield
+constexpr int StarItem = 5;          // special item 6: star
+constexpr int StartInvincible = 6;   // pre-run item 0 (pre-run item i starts pack i + 6)
+constexpr int StartReborn = 7;       // pre-run item 1: the reborn on offer
+constexpr int StartDoubleCoins = 9;  // pre-run item 3
+constexpr int StartDoubleExp = 10;   // pre-run item 4
+constexpr int StartReplacement = 11; // pre-run item 5: the replacement hero on offer
+constexpr int StartDash = 12;        // pre-run item 6
+constexpr int PetArms = 14;          // pets 0 and 3 act
+constexpr int PetLifeGain = 15;      // pets 1, 2, 4 and 5 act
+constexpr int Reborn = 20;           // the reborn accepted
+constexpr int Replacement = 21;      // the replacement hero accepted
+constexpr int Grace = 22;            // after a fever or a dash, for the pack's value in seconds
+} // namespace PowerPack

@@ -72,7 +72,7 @@ constexpr int kDoubleExpItem = 4;
 constexpr int kReplacementItem = 5;
 constexpr int kStartDashItem = 6;
 // Pre-run item i starts pack i + this.
-constexpr int kFirstItemPack = 6;
+constexpr int kFirstItemPack = PowerPack::StartInvincible;
 
 // Gauge units the extra-life item adds.
 constexpr int kExtraLifeUnits = 50;
@@ -81,7 +81,8 @@ constexpr float kWarningSeconds = 2.0f;
 constexpr float kContinuationSeconds = 3.0f;
 
 bool isKnownPack(int pack) {
-    return (pack >= 0 && pack <= 15) || (pack >= 20 && pack <= 22);
+    return (pack >= PowerPack::LifeItem && pack <= PowerPack::PetLifeGain) ||
+           (pack >= PowerPack::Reborn && pack <= PowerPack::Grace);
 }
 
 GameSoundMgr* sound() {
@@ -168,24 +169,24 @@ void PowerMgr::setPowerPack(int pack, float value) {
     if (!isKnownPack(pack))
         return;
     packValue = value;
-    if (pack >= 2 && pack <= 5)
+    if (pack >= PowerPack::MagnetItem && pack <= PowerPack::StarItem)
         status = kStatusItemPower;
-    else if (pack == 6 || pack == 12)
+    else if (pack == PowerPack::StartInvincible || pack == PowerPack::StartDash)
         status = kStatusStartPower;
-    else if (pack == 20 || pack == 21)
+    else if (pack == PowerPack::Reborn || pack == PowerPack::Replacement)
         status = kStatusContinuation;
 
     StageMgr* stage = StageMgr::getInstance();
     switch (pack) {
-    case 0:
+    case PowerPack::LifeItem:
         setPowerOn(kLifeGain);
         break;
-    case 1:
+    case PowerPack::CloudItem:
         setPowerOn(kCloudFloors);
         setPowerOn(kCloudsOn);
         cloudTimer += durationOf(kCloudKind);
         break;
-    case 2:
+    case PowerPack::MagnetItem:
         // A second magnet only lengthens the first: no second sound or effect.
         if (magnetTimer <= 0.f) {
             sound()->playGameSound(kMagnetSound, true);
@@ -196,17 +197,17 @@ void PowerMgr::setPowerPack(int pack, float value) {
         }
         magnetTimer += durationOf(kMagnetKind);
         break;
-    case 3:
+    case PowerPack::DashItem:
         startDash();
         callPowerOff(pack, durationOf(kDashKind));
         break;
-    case 4:
+    case PowerPack::ShieldItem:
         setPowerOn(kHideSpecialItems);
         setPowerOn(kInvincible);
         setPowerOn(kShieldOn);
         callPowerOff(pack, durationOf(kShieldKind));
         break;
-    case 5: {
+    case PowerPack::StarItem: {
         sound()->playGameSound(kStarSound, true);
         setPowerOn(kHideSpecialItems);
         setPowerOn(kBreakMonsters);
@@ -218,7 +219,7 @@ void PowerMgr::setPowerPack(int pack, float value) {
         callPowerOff(pack, seconds);
         break;
     }
-    case 6: {
+    case PowerPack::StartInvincible: {
         consumeItem(kStartInvincibleItem);
         setPowerOn(kTranslucentOn);
         setPowerOn(kInvincible);
@@ -227,35 +228,35 @@ void PowerMgr::setPowerPack(int pack, float value) {
         callPowerOff(pack, seconds);
         break;
     }
-    case 7:
+    case PowerPack::StartReborn:
         setPowerOn(kRebornOffer);
         break;
-    case 9:
+    case PowerPack::StartDoubleCoins:
         consumeItem(kDoubleCoinItem);
         stage->doubleCoins = true;
         break;
-    case 10:
+    case PowerPack::StartDoubleExp:
         consumeItem(kDoubleExpItem);
         stage->doubleExp = true;
         break;
-    case 11:
+    case PowerPack::StartReplacement:
         setPowerOn(kReplacementOffer);
         break;
-    case 12:
+    case PowerPack::StartDash:
         consumeItem(kStartDashItem);
         startDash();
         callPowerOff(pack, itemDuration(kStartDashItem));
         break;
-    case 14:
+    case PowerPack::PetArms:
         setPowerOn(kPetArms);
         callPowerOff(pack, InfoTable::getInstance()->getCurPetDuration());
         break;
-    case 15:
+    case PowerPack::PetLifeGain:
         setPowerOn(kLifeGain);
         callPowerOff(pack, 0.1f);
         break;
-    case 20:
-    case 21:
+    case PowerPack::Reborn:
+    case PowerPack::Replacement:
         consumeItem(pack == 20 ? kRebornItem : kReplacementItem);
         setPowerOn(kTranslucentOn);
         setPowerOn(kInvincible);
@@ -265,7 +266,7 @@ void PowerMgr::setPowerPack(int pack, float value) {
         setPowerOn(kGracePeriod);
         callPowerOff(pack, kContinuationSeconds);
         break;
-    case 22:
+    case PowerPack::Grace:
         setPowerOn(kGracePeriod);
         setPowerOn(kInvincible);
         setPowerOn(kTranslucentOn);
@@ -335,19 +336,19 @@ void PowerMgr::powerOff(int pack) {
     if (!isKnownPack(pack))
         return;
     switch (pack) {
-    case 3:
+    case PowerPack::DashItem:
         // The hero's death may have ended the dash already.
         if (powers[kDashRunning])
             endDash();
         break;
-    case 12:
+    case PowerPack::StartDash:
         endDash();
         break;
-    case 4:
+    case PowerPack::ShieldItem:
         setPowerOff(kInvincible);
         setPowerOn(kShieldOff);
         break;
-    case 5:
+    case PowerPack::StarItem:
         // A dash that ran over the star has turned monster breaking off already and stopped only
         // its own loop: the star's loop goes with the star, or it would play on past the run.
         sound()->stopGameSound(kStarSound);
@@ -357,24 +358,24 @@ void PowerMgr::powerOff(int pack) {
             unlinkHeroEffect();
         }
         break;
-    case 6:
+    case PowerPack::StartInvincible:
         setPowerOn(kTranslucentOff);
         setPowerOff(kInvincible);
         break;
-    case 14:
+    case PowerPack::PetArms:
         setPowerOn(kPetActionOver);
         setPowerOff(kPetArms);
         return;
-    case 15:
+    case PowerPack::PetLifeGain:
         setPowerOn(kPetActionOver);
         return;
-    case 20:
-    case 21:
+    case PowerPack::Reborn:
+    case PowerPack::Replacement:
         setPowerOff(kInvincible);
         setPowerOff(kGracePeriod);
         setPowerOn(kTranslucentOff);
         break;
-    case 22:
+    case PowerPack::Grace:
         setPowerOff(kGracePeriod);
         setPowerOn(kTranslucentOff);
         setPowerOff(kInvincible);

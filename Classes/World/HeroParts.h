@@ -36,8 +36,8 @@ constexpr int kPowerNoJump = PowerFlag::NoJump;
 constexpr int kPowerFever = PowerFlag::Fever;
 constexpr int kPowerNoBridgeContact = PowerFlag::NoBridgeContact;
 // The pack that ends the shield, and the grace pack after a dash.
-constexpr int kPackShield = 4;
-constexpr int kPackGrace = 22;
+constexpr int kPackShield = PowerPack::ShieldItem;
+constexpr int kPackGrace = PowerPack::Grace;
 // PowerMgr's status while a continuation runs.
 constexpr int kStatusContinuation = 3;
 // The pooled effect that sits on the hero during a dash.

@@ -26,8 +26,8 @@ namespace {
 constexpr float kBehindHeroPoints = 40.f;
 // Power flags and packs of the pet's action.
 constexpr int kPowerActionOver = PowerFlag::PetActionOver;
-constexpr int kPackArms = 14;
-constexpr int kPackLifeGain = 15;
+constexpr int kPackArms = PowerPack::PetArms;
+constexpr int kPackLifeGain = PowerPack::PetLifeGain;
 constexpr int kSoundAct = SoundEffect::PetAct;
 // Where the pet follows when there is no hero to follow (a test, a tool): the hero's start.
 constexpr float kNoHeroX = 80.f;

@@ -5,6 +5,7 @@
 #include "Progress/AchieveMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Run/MissionMgr.h"
+#include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
 #include "Run/StageMgr.h"
 #include "World/SpriteMgr.h"
@@ -29,7 +30,8 @@ struct SpecialKind {
 
 // [type - 1]
 constexpr SpecialKind kSpecialKinds[] = {
-    {0, 0.5f, 0}, {1, -1.f, 1}, {2, -1.f, 2}, {3, -1.f, 4}, {4, -1.f, 5}, {5, -1.f, 3},
+    {PowerPack::LifeItem, 0.5f, 0}, {PowerPack::CloudItem, -1.f, 1},  {PowerPack::MagnetItem, -1.f, 2},
+    {PowerPack::DashItem, -1.f, 4}, {PowerPack::ShieldItem, -1.f, 5}, {PowerPack::StarItem, -1.f, 3},
 };
 
 bool isKnownType(int type) {
