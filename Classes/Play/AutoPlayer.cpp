@@ -234,9 +234,9 @@ int AutoPlayer::jumpsLeft(const Hero& hero) const {
     case Hero::kStateRun:
     case Hero::kStateSlide:
     case Hero::kStateCrash:
-        return 2;
+        return singleJumpsOnly ? 1 : 2;
     case Hero::kStateJump:
-        return 1;
+        return singleJumpsOnly ? 0 : 1;
     default:
         return 0;
     }

@@ -54,6 +54,9 @@ public:
     // bot presses on the first frame a press comes through, so the window is that frame and the
     // frames after it on which a press would still have come through (costly: only for the report).
     void setMeasureWindows(bool measure) { measureWindows = measure; }
+    // The level check's proof that a gap needs a double jump: with this on, the bot never makes a
+    // second jump in the air (one jump is still allowed after walking off an edge).
+    void setSingleJumpsOnly(bool only) { singleJumpsOnly = only; }
     // The window of the last press, in frames; 0 before any press.
     int getLastPressWindow() const { return lastPressWindow; }
 
@@ -121,5 +124,6 @@ private:
     int pendingPressFrames = -1; // a late press comes after this many more frames; -1 none
     int missedFrames = 0;        // after a miss the player takes a moment to notice
     bool measureWindows = false;
+    bool singleJumpsOnly = false;
     int lastPressWindow = 0;
 };

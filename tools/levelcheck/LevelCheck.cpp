@@ -34,7 +34,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 namespace levelcheck {
 namespace {
@@ -86,6 +88,7 @@ struct Pass {
     int chapter;
     int variant;
     int round;
+    bool singleJumpsOnly = false;
 };
 
 class Checker {
@@ -108,6 +111,23 @@ public:
                     break;
                 }
             }
+        // The double-jump proof: the same passes with one jump in the air at most.
+        std::map<std::pair<int, int>, int> singleFalls; // (position, variant) -> rounds fallen
+        const size_t proofFrom = report.results.size();
+        for (int variant : options.variants)
+            for (int round = options.firstRound; round <= options.rounds && summary.error.empty(); ++round) {
+                std::string error;
+                if (!runPass(Pass{chapter, variant, round, true}, saveDir, summary, error))
+                    summary.error = error;
+            }
+        for (size_t i = proofFrom; i < report.results.size(); ++i)
+            if (report.results[i].cause == "fell")
+                ++singleFalls[{report.results[i].order, report.results[i].variant}];
+        std::set<int> needed;
+        for (const auto& [at, rounds] : singleFalls)
+            if (rounds == options.rounds - options.firstRound + 1)
+                needed.insert(at.first);
+        summary.doubleJumpsNeeded = static_cast<int>(needed.size());
         summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         report.chapters.push_back(summary);
     }
@@ -142,12 +162,14 @@ private:
             r.segment = bridges->getBridgeNameAt(i);
             r.variant = pass.variant;
             r.round = pass.round;
+            r.singleJumpsOnly = pass.singleJumpsOnly;
         }
 
         AutoPlayer bot;
-        bot.setMeasureWindows(options.topRound > 0);
+        bot.setMeasureWindows(options.topRound > 0 && !pass.singleJumpsOnly);
+        bot.setSingleJumpsOnly(pass.singleJumpsOnly);
         int pressesSeen = 0;
-        const bool gating = pass.round <= options.rounds;
+        const bool gating = pass.round <= options.rounds && !pass.singleJumpsOnly;
         FlowPositions flow;
         const BridgeLayer* newest = bridges->getCurBridgeLayer();
         flow.reset(newest);
@@ -265,7 +287,7 @@ private:
                 if (!r.passed)
                     ++summary.failed;
             }
-            if (options.verbose || (!r.passed && gating))
+            if ((options.verbose && !pass.singleJumpsOnly) || (!r.passed && gating))
                 std::fprintf(stderr, "levelcheck: chapter %d position %d \"%s\" variant %d round %d: %s\n",
                              r.chapter, r.order, r.segment.c_str(), r.variant, r.round,
                              r.passed ? "ok"
@@ -341,7 +363,8 @@ struct Line {
     int presses = -1; // fewest over the checked rounds that passed
     int windowFirst = 0;
     int windowTop = 0;
-    bool doubleJump = false;
+    bool doubleJump = false;   // the clean line used one
+    bool doubleNeeded = false; // the single-jump proof fell here
     bool slide = false;
 };
 
@@ -368,7 +391,23 @@ std::string describeDifficulty(const Report& report, int firstRound) {
     // chapter -> position -> variant -> line
     std::map<int, std::map<int, std::map<int, Line>>> lines;
     std::map<std::pair<int, int>, std::string> names;
+    // The double-jump proof: a position needs one when the single-jump bot fell there at every
+    // round it played in some variant.
+    std::map<int, std::set<int>> proofRounds;             // chapter -> rounds played
+    std::map<std::tuple<int, int, int>, int> singleFalls; // (chapter, position, variant) -> falls
+    for (const SegmentResult& r : report.results)
+        if (r.singleJumpsOnly) {
+            proofRounds[r.chapter].insert(r.round);
+            if (r.cause == "fell")
+                ++singleFalls[{r.chapter, r.order, r.variant}];
+        }
+    const auto needsDoubleJump = [&](int chapter, int order, int variant) {
+        const auto it = singleFalls.find({chapter, order, variant});
+        return it != singleFalls.end() && it->second == static_cast<int>(proofRounds[chapter].size());
+    };
     for (const SegmentResult& r : report.results) {
+        if (r.singleJumpsOnly)
+            continue;
         Line& line = lines[r.chapter][r.order][r.variant];
         names[{r.chapter, r.order}] = r.segment;
         if (!r.gating) {
@@ -380,6 +419,7 @@ std::string describeDifficulty(const Report& report, int firstRound) {
         if (r.passed && (line.presses < 0 || r.presses < line.presses))
             line.presses = r.presses;
         line.doubleJump = line.doubleJump || r.doubleJump;
+        line.doubleNeeded = needsDoubleJump(r.chapter, r.order, r.variant);
         line.slide = line.slide || r.slide;
     }
     std::ostringstream out;
@@ -392,7 +432,10 @@ std::string describeDifficulty(const Report& report, int firstRound) {
                 out << "| " << chapter << " | " << order << " | " << names[{chapter, order}] << " | "
                     << variant << " | "
                     << (line.presses < 0 ? std::string("-") : std::to_string(line.presses)) << " | "
-                    << line.windowFirst << " | " << line.windowTop << " | " << (line.doubleJump ? "yes" : "")
+                    << line.windowFirst << " | " << line.windowTop << " | "
+                    << (line.doubleNeeded ? "needed"
+                        : line.doubleJump ? "used"
+                                          : "")
                     << " | " << (line.slide ? "yes" : "") << " |\n";
     out << "\n| chapter | presses min / median / max | window round " << firstRound
         << " min / median / max | window at the top speed | positions needing a double jump | needing a "
@@ -412,7 +455,7 @@ std::string describeDifficulty(const Report& report, int firstRound) {
                     firstThird.push_back(line.windowFirst);
                 if (order >= count - count / 3)
                     lastThird.push_back(line.windowFirst);
-                dj = dj || line.doubleJump;
+                dj = dj || line.doubleNeeded;
                 sl = sl || line.slide;
             }
             doubles += dj ? 1 : 0;

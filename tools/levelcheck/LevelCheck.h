@@ -49,6 +49,10 @@ struct SegmentResult {
     bool doubleJump = false;
     bool slide = false;
     bool gating = true; // false for the report-only top round
+    // A pass of the proof that a position needs a double jump: the bot makes at most one jump in the
+    // air (also after walking off an edge). Never gating; the position needs a double jump when
+    // this bot falls there at every checked round of some variant.
+    bool singleJumpsOnly = false;
 };
 
 struct ChapterSummary {
@@ -56,8 +60,9 @@ struct ChapterSummary {
     int positions = 0; // orders in the list
     int checked = 0;   // segment passes checked (positions x variants x rounds)
     int failed = 0;
-    double seconds = 0.0; // wall time, for the report
-    std::string error;    // the chapter could not be run at all
+    int doubleJumpsNeeded = 0; // positions the single-jump proof fell at (see SegmentResult)
+    double seconds = 0.0;      // wall time, for the report
+    std::string error;         // the chapter could not be run at all
 };
 
 struct Report {
