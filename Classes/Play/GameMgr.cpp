@@ -13,6 +13,7 @@
 #include "Progress/AchieveMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
+#include "Progress/PreRunItem.h"
 #include "Run/MissionMgr.h"
 #include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
@@ -69,7 +70,7 @@ float GameMgr::lifeDrainForCurrentHero() {
 void GameMgr::Create(JSceneLayer* /*sceneLayer*/) {
     StageMgr* stage = StageMgr::getInstance();
     loadCharacterAtlas(stage->charNum);
-    if (stage->purchasedItems[5]) {
+    if (stage->purchasedItems[PreRunItem::Replacement]) {
         for (int candidate : {2, 1, 0}) {
             if (candidate != stage->charNum && InfoMgr::getInstance()->isCharacterOpen(candidate)) {
                 replacementCharNum = candidate;

@@ -4,6 +4,7 @@
 #include "App/SoundEffect.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
+#include "Progress/PreRunItem.h"
 #include "Run/HeroInterface.h"
 #include "Run/PowerFlag.h"
 #include "Run/StageMgr.h"
@@ -64,13 +65,13 @@ constexpr int kShieldKind = 5;
 constexpr int kStarKind = 6;
 
 // Pre-run items.
-constexpr int kStartInvincibleItem = 0;
-constexpr int kRebornItem = 1;
-constexpr int kExtraLifeItem = 2;
-constexpr int kDoubleCoinItem = 3;
-constexpr int kDoubleExpItem = 4;
-constexpr int kReplacementItem = 5;
-constexpr int kStartDashItem = 6;
+constexpr int kStartInvincibleItem = PreRunItem::StartInvincible;
+constexpr int kRebornItem = PreRunItem::Reborn;
+constexpr int kExtraLifeItem = PreRunItem::ExtraLife;
+constexpr int kDoubleCoinItem = PreRunItem::DoubleCoins;
+constexpr int kDoubleExpItem = PreRunItem::DoubleExp;
+constexpr int kReplacementItem = PreRunItem::Replacement;
+constexpr int kStartDashItem = PreRunItem::StartDash;
 // Pre-run item i starts pack i + this.
 constexpr int kFirstItemPack = PowerPack::StartInvincible;
 

@@ -4,6 +4,7 @@
 #include "JLib/JLayer.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
+#include "Progress/PreRunItem.h"
 #include "Run/CalcMgr.h"
 #include "Run/PowerFlag.h"
 #include "Run/PowerMgr.h"
@@ -17,10 +18,8 @@ std::unique_ptr<StageMgr>& instanceSlot() {
     return instance;
 }
 
-// Pre-run items with special rules at selection time.
-constexpr int kStartDashItem = 0;
-constexpr int kReplacementHeroItem = 5;
-constexpr int kStartStarItem = 6;
+// Pre-run items with special rules at selection time: the two start items exclude each other.
+constexpr int kReplacementHeroItem = PreRunItem::Replacement;
 
 constexpr float kPixelsPerMeter = 4.0f;
 
@@ -103,7 +102,7 @@ bool StageMgr::checkPurchasedItems() {
         if (item == kReplacementHeroItem && !info->isCharacterOpen(1) && !info->isCharacterOpen(2))
             continue;
         purchasedItems[item] = true;
-        if (item == kStartDashItem || item == kStartStarItem)
+        if (item == PreRunItem::StartInvincible || item == PreRunItem::StartDash)
             ++startItemsUsed;
     }
     return startItemsUsed <= 1;

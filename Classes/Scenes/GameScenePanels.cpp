@@ -6,6 +6,7 @@
 #include "JLib/JPopup.h"
 #include "JLib/JSwellButton.h"
 #include "Play/GameMgr.h"
+#include "Progress/PreRunItem.h"
 #include "Run/MissionMgr.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameSceneParts.h"
@@ -80,11 +81,11 @@ void GameScene::buildPauseMenu() {
 void GameScene::buildPopups() {
     itemPopup = PopupMgr::Create(PopupKind::ChooseItem, this);
     addChild(itemPopup, kPopupZ);
-    if (stage()->purchasedItems[1]) {
+    if (stage()->purchasedItems[PreRunItem::Reborn]) {
         rebornPopup = PopupMgr::Create(PopupKind::UseItem1, this);
         addChild(rebornPopup, kPopupZ);
     }
-    if (stage()->purchasedItems[5]) {
+    if (stage()->purchasedItems[PreRunItem::Replacement]) {
         replacePopup = PopupMgr::Create(PopupKind::UseItem5, this);
         addChild(replacePopup, kPopupZ);
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Progress/InfoTable.h"
+#include "Progress/PreRunItem.h"
 #include "Scenes/SceneLayer.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ public:
     static constexpr int kItemTagBase = 3000;
     static constexpr int kFirstKind = 1;
     static constexpr int kLastKind = 6;
-    static constexpr int kBingoTicket = 7;
+    static constexpr int kBingoTicket = PreRunItem::BingoTicket;
     static constexpr int kShopItems = InfoTable::purchasableItemCount; // items 1 to 7 are on show
     static constexpr float kShineSeconds = 3.f;
     static constexpr float kBingoSettleSeconds = 1.f;
