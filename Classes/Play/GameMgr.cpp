@@ -11,6 +11,7 @@
 #include "JLib/JSprite.h"
 #include "JLib/JSpriteBatchNode.h"
 #include "Progress/AchieveMgr.h"
+#include "Progress/CharacteristicKind.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Progress/PreRunItem.h"
@@ -63,8 +64,8 @@ std::string GameMgr::characterAtlas(int character) {
 }
 
 float GameMgr::lifeDrainForCurrentHero() {
-    // Duration kind 1 is the character's life-saving characteristic: 0 drains 5 units a tick.
-    return 100.f / (InfoTable::getInstance()->getCurDuration(1) + 100.f) * 5.f;
+    // The life-saving characteristic is a percentage: 0 drains 5 units a tick.
+    return 100.f / (InfoTable::getInstance()->getCurDuration(CharacteristicKind::LifeSaving) + 100.f) * 5.f;
 }
 
 void GameMgr::Create(JSceneLayer* /*sceneLayer*/) {

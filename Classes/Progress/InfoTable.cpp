@@ -1,6 +1,7 @@
 #include "Progress/InfoTable.h"
 
 #include "App/GameCommon.h"
+#include "Progress/CharacteristicKind.h"
 #include "Progress/InfoMgr.h"
 
 #include <memory>
@@ -377,9 +378,9 @@ int InfoTable::getUpgradeCoinFee(int character, int kind) {
 float InfoTable::getCharacteristicDuration(int kind, int level) const {
     // A level outside the table (only a damaged record holds one) reads the nearest row.
     int row = clampInt(level, 0, characteristicMaxTableLevel);
-    if (kind == 1)
+    if (kind == CharacteristicKind::LifeSaving)
         return kLifeSavingPercent[row];
-    if (kind >= 2 && kind <= 6)
+    if (kind >= CharacteristicKind::Clouds && kind <= CharacteristicKind::Star)
         return kEffectSeconds[row];
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "App/GameSoundMgr.h"
 #include "App/SoundEffect.h"
+#include "Progress/CharacteristicKind.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
 #include "Progress/PreRunItem.h"
@@ -58,11 +59,11 @@ constexpr int kStarEffect = 2;
 constexpr int kMagnetEffect = 4;
 
 // Characteristic kinds whose durations the item packs last.
-constexpr int kCloudKind = 2;
-constexpr int kMagnetKind = 3;
-constexpr int kDashKind = 4;
-constexpr int kShieldKind = 5;
-constexpr int kStarKind = 6;
+constexpr int kCloudKind = CharacteristicKind::Clouds;
+constexpr int kMagnetKind = CharacteristicKind::Magnet;
+constexpr int kDashKind = CharacteristicKind::Dash;
+constexpr int kShieldKind = CharacteristicKind::Shield;
+constexpr int kStarKind = CharacteristicKind::Star;
 
 // Pre-run items.
 constexpr int kStartInvincibleItem = PreRunItem::StartInvincible;

@@ -5,6 +5,7 @@
 #include "JLib/JNumberReel.h"
 #include "JLib/JSprite.h"
 #include "JLib/JSwellButton.h"
+#include "Progress/CharacteristicKind.h"
 #include "Progress/GameStringMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Progress/InfoTable.h"
@@ -20,8 +21,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kFirstKind = 1;
-constexpr int kLastKind = 6;
+constexpr int kFirstKind = CharacteristicKind::First;
+constexpr int kLastKind = CharacteristicKind::Last;
 constexpr float kCardY = 138.f;
 // Where the open and lock buttons stand on a card.
 // The open and lock buttons stand at the card's bottom centre, this high.

@@ -1,4 +1,5 @@
 #include "Scenes/PowerScene.h"
+#include "Progress/CharacteristicKind.h"
 #include "Scenes/PowerSceneParts.h"
 
 #include "App/ExternMgr.h"
@@ -46,7 +47,7 @@ int PowerScene::character() const {
 
 std::string PowerScene::valueText(int kind, float value) {
     char text[64];
-    if (kind == 1)
+    if (kind == CharacteristicKind::LifeSaving)
         std::snprintf(text, sizeof text, "%d %%", static_cast<int>(value));
     else
         std::snprintf(text, sizeof text, "%g %s", value,

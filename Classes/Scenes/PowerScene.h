@@ -7,6 +7,7 @@
 // (the characteristic panel) and PowerSceneItems.cpp (the item panel and the bingo ticket).
 #pragma once
 
+#include "Progress/CharacteristicKind.h"
 #include "Progress/InfoTable.h"
 #include "Progress/PreRunItem.h"
 #include "Scenes/SceneLayer.h"
@@ -24,8 +25,8 @@ class PowerScene : public SceneLayer {
 public:
     static constexpr int kCharacteristicTagBase = 2000;
     static constexpr int kItemTagBase = 3000;
-    static constexpr int kFirstKind = 1;
-    static constexpr int kLastKind = 6;
+    static constexpr int kFirstKind = CharacteristicKind::First;
+    static constexpr int kLastKind = CharacteristicKind::Last;
     static constexpr int kBingoTicket = PreRunItem::BingoTicket;
     static constexpr int kShopItems = InfoTable::purchasableItemCount; // items 1 to 7 are on show
     static constexpr float kShineSeconds = 3.f;

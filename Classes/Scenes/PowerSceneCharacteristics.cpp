@@ -12,6 +12,7 @@
 #include "JLib/JSprite.h"
 #include "JLib/JSwellButton.h"
 #include "Progress/AchieveMgr.h"
+#include "Progress/CharacteristicKind.h"
 #include "Progress/GameStringMgr.h"
 #include "Progress/InfoMgr.h"
 #include "Run/CalcMgr.h"
@@ -158,7 +159,7 @@ void PowerScene::selectCharacteristic(engine::Ref* sender) {
     const float increase =
         table->getCharacteristicDuration(kind, level + 1) - table->getCharacteristicDuration(kind, level);
     setText(upIncrease,
-            kind == 1
+            kind == CharacteristicKind::LifeSaving
                 ? texts->formatGameStr(kMsgIncreasePercent, "CommonMsg", static_cast<int>(increase))
                 : texts->formatGameStr(kMsgIncreaseSeconds, "CommonMsg", static_cast<double>(increase)));
     // The three parts stand on one line centred on the card's x 185.
@@ -231,7 +232,7 @@ void PowerScene::setSelectedCharacteristicInfo(bool withSound) {
     const int level = table->getCharacteristicLevel(character(), kind);
     char text[64];
     const float value = table->getCharacteristicDuration(kind, level);
-    if (kind == 1)
+    if (kind == CharacteristicKind::LifeSaving)
         std::snprintf(text, sizeof text, "%g %%", value);
     else
         std::snprintf(text, sizeof text, "%g %s", value,
