@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -221,6 +222,39 @@ TEST(Levels, EveryListRunsSegmentsThatLoadAndKeepTheRules) {
             }
         }
         EXPECT_EQ(offered, (std::set<int>{1, 2, 3, 4, 5, 6})) << "special item types a run can meet";
+    }
+}
+
+// Each chapter builds its own segments: apart from the entry and the plain floor, no solid layout
+// is met in two chapters, so a later chapter never replays an earlier one's ground under new art.
+TEST(Levels, NoTwoChaptersShareASegmentsSolidLayout) {
+    std::string floor;
+    for (int row = 0; row < 17; ++row)
+        floor += std::string(30, row >= 13 ? '#' : '.');
+    std::map<std::string, std::string> firstSeen; // layout -> "chN name"
+    for (int chapter = 0; chapter < kChapters; ++chapter) {
+        std::set<std::string> names;
+        for (const Position& p : readList(chapter))
+            names.insert(p.name);
+        for (const std::string& name : names) {
+            if (name == "entry")
+                continue;
+            const engine::TmxResult r = load(segmentPath(chapter, name));
+            ASSERT_TRUE(r.ok()) << r.error;
+            const engine::TmxLayer* blocks = r.map.getLayer("BlockLayer");
+            ASSERT_NE(blocks, nullptr) << segmentPath(chapter, name);
+            std::string layout;
+            for (int row = 0; row < blocks->heightTiles; ++row)
+                for (int c = 0; c < blocks->widthTiles; ++c)
+                    layout += isSolid(r.map, *blocks, c, row) ? '#' : '.';
+            if (layout == floor)
+                continue;
+            const std::string here = "ch" + std::to_string(chapter) + " " + name;
+            const auto seen = firstSeen.emplace(layout, here);
+            if (!seen.second && seen.first->second.compare(0, 3, here, 0, 3) != 0) {
+                ADD_FAILURE() << here << " has the solid layout of " << seen.first->second;
+            }
+        }
     }
 }
 

@@ -91,6 +91,11 @@ struct Pass {
     bool singleJumpsOnly = false;
 };
 
+// From this chapter on a list has at least this many positions that need a double jump: a gap
+// wider than the longest single jump, the one after walking off the edge included.
+constexpr int kDoubleJumpChapter = 3;
+constexpr int kDoubleJumpPositions = 3;
+
 class Checker {
 public:
     Checker(const Options& opts, Report& out) : options(opts), report(out) {}
@@ -128,6 +133,11 @@ public:
             if (rounds == options.rounds - options.firstRound + 1)
                 needed.insert(at.first);
         summary.doubleJumpsNeeded = static_cast<int>(needed.size());
+        if (summary.error.empty() && chapter >= kDoubleJumpChapter && options.variants.size() == 3 &&
+            summary.doubleJumpsNeeded < kDoubleJumpPositions)
+            summary.error = "only " + std::to_string(summary.doubleJumpsNeeded) +
+                            " positions need a double jump (at least " +
+                            std::to_string(kDoubleJumpPositions) + ")";
         summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         report.chapters.push_back(summary);
     }

@@ -130,6 +130,52 @@ TEST_F(AutoPlayerTest, ASkillThatMissesPressesLateOrReactsSlowlyFailsWhereTheExp
     }
 }
 
+// The level check's proof that a chasm needs a double jump: a bot held to one jump in the air still
+// clears a 10-tile chasm (wider than a jump from the ground: it walks off the edge and jumps while
+// falling), but not a 16-tile one, which the full bot clears with its double jump; at the first and
+// the third round's speed, at 1/60 and 1/30 s.
+TEST_F(AutoPlayerTest, OneJumpInTheAirClearsTenTilesAfterWalkingOffButNotSixteen) {
+    const std::string floor(30, '#');
+    const struct {
+        const char* what;
+        std::string row;
+        bool singleJumpsOnly;
+        bool falls;
+    } cases[] = {
+        {"10 tiles, one jump", "########..........############", true, false},
+        {"16 tiles, one jump", "######................########", true, true},
+        {"16 tiles, double jump", "######................########", false, false},
+    };
+    for (const auto& c : cases)
+        for (const float speed : {1.2f, kThirdRoundSpeed})
+            for (const float dt : {1.f / 60.f, 1.f / 30.f}) {
+                SCOPED_TRACE(std::string(c.what) + " at speed " + std::to_string(speed) +
+                             (dt > 0.02f ? " at 1/30 s" : " at 1/60 s"));
+                writeBlocks("flat", {floor, floor, floor, floor});
+                writeBlocks("ahead", {c.row, c.row, c.row, c.row});
+                writeList(1, {{"flat"}, {"ahead"}, {"flat"}, {"flat"}});
+                heroOnBridges();
+                stage()->curSpeed = speed;
+                HeroButtons buttons(hero);
+                AutoPlayer bot;
+                bot.setSingleJumpsOnly(c.singleJumpsOnly);
+                const int frames = static_cast<int>(3.f * BridgeMgr::kSegmentWidthPoints /
+                                                    (BridgeMgr::kSegmentSpeedPoints * speed * dt));
+                bool fell = false;
+                for (int i = 0; i < frames && !fell; ++i) {
+                    bot.update(dt, buttons);
+                    frame(dt);
+                    fell = hero->getPositionY() < 0.f;
+                }
+                EXPECT_EQ(fell, c.falls);
+                EXPECT_GT(bot.getJumpPresses(), 0);
+                bot.releaseAll();
+                stage()->hero = nullptr;
+                world->removeFromParent();
+                buildWorld();
+            }
+}
+
 TEST(AutoPlayerSkill, PresetsAreFoundByNameAndGetWorseFromPerfectToNovice) {
     AutoPlayer::Skill perfect, expert, casual, novice, other;
     ASSERT_TRUE(AutoPlayer::skillNamed("perfect", perfect));
