@@ -125,7 +125,10 @@ ref_assets=$reference/assets
 
 for arch in "${arches[@]}"; do
   say "$arch: configure and build (build-$arch, cmake/toolchain-$arch.cmake)"
+  # The x86-64 build's optimisation (-O2), without its debug information, which is most of a build's
+  # size on disk.
   cmake -S . -B "build-$arch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$arch.cmake" "${launcher[@]}" >/dev/null
   cmake --build "build-$arch" -j "$jobs" > "build-$arch/check-arm-build.log" 2>&1 ||
     { tail -40 "build-$arch/check-arm-build.log"; echo "check-arm: $arch: the build failed" >&2; exit 1; }
@@ -151,7 +154,11 @@ if [ "$tests" != none ]; then
     # The browser page check is the x86-64 build's (it packs that build's assets and runs its tools).
     if env "$(gl_env "$arch")" ctest --test-dir "build-$arch" -j "$jobs" -LE web --timeout 900 \
       "${select[@]}" > "build-$arch/check-arm-tests.log" 2>&1; then :; else status=1; fi
-    tests_summary[$arch]=$(grep -E 'tests passed|tests failed out of' "build-$arch/check-arm-tests.log" | tail -1)
+    tests_summary[$arch]=$(grep -E 'tests passed|tests failed out of' "build-$arch/check-arm-tests.log" | tail -1 || true)
+    if [ -z "${tests_summary[$arch]}" ]; then
+      tail -20 "build-$arch/check-arm-tests.log"
+      status=1
+    fi
     sed -n '/The following tests FAILED/,$p' "build-$arch/check-arm-tests.log"
     say "$arch: ${tests_summary[$arch]:-no tests ran}"
   done
