@@ -144,6 +144,9 @@ done
 # differs from the goldens in a few pixels: the 32-bit ARM tests run with no GL driver, so the
 # tests that need pictures (goldens, screenshots) skip there and say so.
 gl_env() { [ "$1" = armhf ] && echo __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent || echo GALLIUM_DRIVER=llvmpipe; }
+# The tests that open an X window (X11/...) present through GLX, which the EGL setting leaves on:
+# the 32-bit ARM run leaves them out.
+no_window() { [ "$1" = armhf ] && echo '^X11/' || echo '^$'; }
 status=0
 declare -A tests_summary
 if [ "$tests" != none ]; then
@@ -152,8 +155,8 @@ if [ "$tests" != none ]; then
     select=()
     [ "$tests" = all ] || select=(-R "$tests")
     # The browser page check is the x86-64 build's (it packs that build's assets and runs its tools).
-    if env "$(gl_env "$arch")" ctest --test-dir "build-$arch" -j "$jobs" -LE web --timeout 900 \
-      "${select[@]}" > "build-$arch/check-arm-tests.log" 2>&1; then :; else status=1; fi
+    if env "$(gl_env "$arch")" ctest --test-dir "build-$arch" -j "$jobs" -LE web -E "$(no_window "$arch")" \
+      --timeout 900 "${select[@]}" > "build-$arch/check-arm-tests.log" 2>&1; then :; else status=1; fi
     tests_summary[$arch]=$(grep -E 'tests passed|tests failed out of' "build-$arch/check-arm-tests.log" | tail -1 || true)
     if [ -z "${tests_summary[$arch]}" ]; then
       tail -20 "build-$arch/check-arm-tests.log"
