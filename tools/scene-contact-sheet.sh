@@ -1,6 +1,6 @@
 #!/bin/sh
 # Plays one headless session through every scene and popup of the game on a save with some
-# progress, takes a screenshot in each, and lays them out as one contact sheet (README "Scenes").
+# progress, takes a screenshot in each, and lays them out as one contact sheet (README "The menus").
 # The script presses buttons by their pictures, so it plays the same at every window size. Run it
 # from the repository after a build:
 #   tools/scene-contact-sheet.sh [BUILD_DIR] [LANGUAGE] [WINDOW] [SHOTS_DIR]
