@@ -28,7 +28,7 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
   # No second tries: the exit-time leak scan's crash that once needed one came from the sanitizer
-  # runtime's guess at dynamic TLS, which the asan preset turns off (README, "Building by hand").
+  # runtime's guess at dynamic TLS, which the asan preset turns off (docs/building.md).
   ctest --preset "$preset" -j "$jobs"
   # Skipped tests say why in their output (e.g. the shared real data is not beside the clone).
   log=$( [ "$preset" = default ] && echo build || echo "build-$preset" )/Testing/Temporary/LastTest.log
