@@ -143,10 +143,13 @@ done
 # qemu-arm llvmpipe draws no textures, and softpipe, which does, takes half an hour of CPU and
 # differs from the goldens in a few pixels: the 32-bit ARM tests run with no GL driver, so the
 # tests that need pictures (goldens, screenshots) skip there and say so.
-gl_env() { [ "$1" = armhf ] && echo __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent || echo GALLIUM_DRIVER=llvmpipe; }
+# With fewer than 8 cores the 64-bit ARM run draws no pictures either: there its whole-run GL tests
+# (two 22 s runs drawn at 60 frames a second) take longer under qemu than the per-test limit.
+draws_gl() { [ "$1" = aarch64 ] && [ "$jobs" -ge 8 ]; }
+gl_env() { if draws_gl "$1"; then echo GALLIUM_DRIVER=llvmpipe; else echo __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent; fi; }
 # The tests that open an X window (X11/...) present through GLX, which the EGL setting leaves on:
-# the 32-bit ARM run leaves them out.
-no_window() { [ "$1" = armhf ] && echo '^X11/' || echo '^$'; }
+# a run that draws no pictures leaves them out.
+no_window() { if draws_gl "$1"; then echo '^$'; else echo '^X11/'; fi; }
 status=0
 declare -A tests_summary
 if [ "$tests" != none ]; then
