@@ -12,8 +12,8 @@ case_() {
   local name=$1 expect=$2
   shift 2
   rm -rf "$work/tree" && mkdir -p "$work/tree/Classes"
-  for spec in "$@"; do
-    local file=${spec%%=*} content=${spec#*=}
+  for entry in "$@"; do
+    local file=${entry%%=*} content=${entry#*=}
     mkdir -p "$work/tree/Classes/$(dirname "$file")"
     printf '%b\n' "$content" > "$work/tree/Classes/$file"
   done
