@@ -23,7 +23,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 
 double monotonicSeconds() {
     timespec t{};

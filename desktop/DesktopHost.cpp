@@ -129,6 +129,7 @@ struct DesktopHost::Impl final : HostCore::Host {
     int run();
     bool checkSetup() const;
     std::string assetsFolder() const;
+    static std::string programCacheFile();
     bool loadScript(int& status);
     void setUpEngine();
     bool lockSaveFolder();
@@ -277,9 +278,14 @@ bool DesktopHost::Impl::openSurface() {
         }
         if (window) {
             auto gl = std::make_unique<engine::Gles2Renderer>();
+            const std::string programFile = programCacheFile();
+            if (!programFile.empty())
+                gl->setProgramCache(
+                    engine::Gles2ProgramCache(programFile, &engine::SdlWindow::glProcAddress));
             if (gl->init(error)) {
-                engine::log("renderer: %s, %s", gl->describeContext().c_str(),
-                            window->describePresentPath().c_str());
+                engine::log("renderer: %s, %s%s", gl->describeContext().c_str(),
+                            window->describePresentPath().c_str(),
+                            gl->isProgramFromCache() ? ", shaders from the program cache" : "");
                 gles2 = gl.get();
                 renderer = std::move(gl);
             } else {
@@ -347,6 +353,18 @@ bool DesktopHost::Impl::checkSetup() const {
         return false;
     }
     return true;
+}
+
+// The linked shader program is kept with the user's caches ($XDG_CACHE_HOME/varnetide, else
+// ~/.cache/varnetide): loading it is faster than compiling the shaders at every launch.
+std::string DesktopHost::Impl::programCacheFile() {
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    if (cacheHome && cacheHome[0] == '/') // a relative one is invalid and ignored
+        return std::string(cacheHome) + "/varnetide/gl-program.bin";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.cache/varnetide/gl-program.bin";
+    return std::string();
 }
 
 std::string DesktopHost::Impl::assetsFolder() const {

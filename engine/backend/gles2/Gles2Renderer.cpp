@@ -63,6 +63,37 @@ GLuint compileShader(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
+// Compiles both shaders and links them with the attributes at their fixed places; 0 with `error`.
+GLuint linkProgram(std::string& error) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs)
+        return 0;
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program, kColor, "a_color");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char info[512] = {};
+        glGetProgramInfoLog(program, sizeof info - 1, nullptr, info);
+        error = std::string("shader link failed: ") + info;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 } // namespace
 
 // Knows which texture each GL name belongs to, so a dying texture can hand its name back and a
@@ -102,32 +133,22 @@ bool Gles2Renderer::init(std::string& error) {
 }
 
 bool Gles2Renderer::buildGlObjects(std::string& error) {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs)
-        return false;
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, kPosition, "a_position");
-    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
-    glBindAttribLocation(program_, kColor, "a_color");
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char info[512] = {};
-        glGetProgramInfoLog(program_, sizeof info - 1, nullptr, info);
-        error = std::string("shader link failed: ") + info;
-        glDeleteProgram(program_);
-        program_ = 0;
-        return false;
+    // The driver and both sources: a program stored by another driver or for other shaders is not
+    // loaded.
+    const std::string cacheKey = describeContext() + "\n" + kVertexShader + "\n" + kFragmentShader;
+    std::string why;
+    program_ = programCache_.isConfigured() ? programCache_.load(cacheKey, why) : 0;
+    if (!why.empty())
+        log("renderer: the stored shader program %s is %s; compiling the shaders instead",
+            programCache_.getPath().c_str(), why.c_str());
+    programFromCache_ = program_ != 0;
+    if (!program_) {
+        program_ = linkProgram(error);
+        if (!program_)
+            return false;
+        if (programCache_.isConfigured() && !programCache_.store(program_, cacheKey, why) && !why.empty())
+            logOnce("gles2-program-store", "renderer: the shader program is not kept for the next launch: %s",
+                    why.c_str());
     }
     uniformScale_ = glGetUniformLocation(program_, "u_scale");
     uniformTexture_ = glGetUniformLocation(program_, "u_texture");

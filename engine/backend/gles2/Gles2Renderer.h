@@ -6,9 +6,11 @@
 #pragma once
 
 #include "engine/Renderer.h"
+#include "gles2/Gles2ProgramCache.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -17,8 +19,13 @@ public:
     Gles2Renderer();
     ~Gles2Renderer() override;
 
+    // Where the linked shader program is kept between launches (before `init`; without one every
+    // launch compiles the shaders).
+    void setProgramCache(Gles2ProgramCache cache) { programCache_ = std::move(cache); }
     // Builds the GL objects. False (with `error` set) when the context cannot run the shaders.
     bool init(std::string& error);
+    // The shader program came from the program cache rather than from compiling.
+    bool isProgramFromCache() const { return programFromCache_; }
 
     bool readPixels(std::vector<uint8_t>& rgbaTopRowFirst, int& widthPixels, int& heightPixels) override;
     bool canReadPixels() const override { return ready_; }
@@ -59,6 +66,8 @@ private:
     void deleteLayer();
 
     bool ready_ = false;
+    Gles2ProgramCache programCache_;
+    bool programFromCache_ = false;
     uint32_t program_ = 0;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;

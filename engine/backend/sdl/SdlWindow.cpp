@@ -272,6 +272,10 @@ int SdlWindow::getDrawableHeightPixels() const {
     return h;
 }
 
+void* SdlWindow::glProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
 double SdlWindow::nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());

@@ -112,6 +112,8 @@ public:
 
     // Monotonic time for the host's frame clock (the only clock the game sees is the director's dt).
     static double nowSeconds();
+    // A GL entry point of the current context's library by name (for extensions), or nullptr.
+    static void* glProcAddress(const char* name);
 
 private:
     SdlWindow() = default;
