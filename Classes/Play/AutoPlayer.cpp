@@ -402,7 +402,7 @@ int AutoPlayer::simulate(const Hero& hero, const Plan& plan, float dtSeconds) co
         const int steps = Hero::subStepsFor(dtSeconds, worldSpeed, scrollPoints, vy);
         const float stepSeconds = dtSeconds / static_cast<float>(steps);
         const float stepAdvance = stepX / static_cast<float>(steps);
-        const float fallCap = Hero::kMaxFallPoints / static_cast<float>(steps);
+        const float fallCap = Hero::fallCapFor(worldSpeed) / static_cast<float>(steps);
         for (int step = 0; step < steps; ++step) {
             // A step as the hero lives it: the world moves on; the feet are judged where they are
             // (a landing from the last fall counts now, and lifts them onto the top); the body

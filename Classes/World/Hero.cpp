@@ -129,16 +129,23 @@ void Hero::tick(float dtSeconds) {
     const float scroll = stage->isFever ? BridgeMgr::kFeverSpeedPoints : BridgeMgr::kSegmentSpeedPoints;
     const int steps = subStepsFor(dtSeconds, stage->curSpeed, scroll, vy);
     const float stepSeconds = dtSeconds / static_cast<float>(steps);
-    fallCapPoints = kMaxFallPoints / static_cast<float>(steps);
+    fallCapPoints = fallCapFor(stage->curSpeed) / static_cast<float>(steps);
     for (int i = 0; i < steps; ++i)
         tickStep(stepSeconds);
     fallCapPoints = kMaxFallPoints;
 }
 
+float Hero::fallCapFor(float worldSpeed) {
+    return worldSpeed > kFallCapTopSpeed ? kMaxFallPoints * worldSpeed / kFallCapTopSpeed : kMaxFallPoints;
+}
+
 int Hero::subStepsFor(float dtSeconds, float worldSpeed, float pointsPerSecond, float speedY) {
     const float across = pointsPerSecond * worldSpeed * dtSeconds / kMaxStepPoints;
     const float up = std::max(speedY, 0.f) * worldSpeed * dtSeconds / kMaxFallPoints;
-    const float most = std::max(across, up);
+    // Faster than the cap's top speed a frame may fall more than kMaxFallPoints: in steps of at most
+    // that, so the feet still meet a one-tile brick.
+    const float down = fallCapFor(worldSpeed) / kMaxFallPoints;
+    const float most = std::max({across, up, down});
     if (!(most > 1.f))
         return 1;
     return most >= static_cast<float>(kMaxSubSteps) ? kMaxSubSteps : static_cast<int>(std::ceil(most));

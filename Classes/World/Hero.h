@@ -36,8 +36,14 @@ public:
     static constexpr float kJumpSpeed = 400.f;
     static constexpr float kGravity = 1000.f;
     static constexpr float kMaxFallPoints = 18.24f;
+    // Every vertical speed of the hero is scaled by the world speed, the fall cap is per frame: up
+    // to this speed (the old top speed) a frame falls at most kMaxFallPoints; faster, the cap grows
+    // with the speed like the rest, so a jump keeps its shape over the ground instead of drifting
+    // down ever more slowly, which made any chasm a float across at high speed. The sub-steps keep
+    // the feet from passing a block at any cap.
+    static constexpr float kFallCapTopSpeed = 2.4f;
     // A frame of the world is run in sub-steps so that the world scrolls at most half a tile, and
-    // the hero rises at most kMaxFallPoints, per step: at any speed a block, a coin or a monster is
+    // the hero rises or falls at most kMaxFallPoints, per step: at any speed a block, a coin or a monster is
     // met on some step instead of being jumped over between two frames. At 1/60 s the runs of the
     // first rounds are one step a frame, as before. kMaxSubSteps bounds the work of one frame.
     static constexpr float kMaxStepPoints = 9.5f;
@@ -78,6 +84,8 @@ public:
     // `worldSpeed` (forward) and the hero rising at `speedY`. A planner calls it to foresee the
     // frame exactly as the hero will run it.
     static int subStepsFor(float dtSeconds, float worldSpeed, float pointsPerSecond, float speedY);
+    // The most a frame may fall at `worldSpeed` (shared out between its sub-steps).
+    static float fallCapFor(float worldSpeed);
 
     void landOnBlock();
     void setHighestBlockHeight(float y);

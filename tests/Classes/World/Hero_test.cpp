@@ -115,6 +115,62 @@ TEST_F(HeroTest, AJumpPeaksEightyPointsUpAndLandsAfterEightTenthsOfASecond) {
     }
 }
 
+// Faster than the fall cap's top speed the cap grows with the speed, like every vertical speed of the
+// hero: a jump lasts as much world time at 4, 8 and 20 as at that speed, instead of drifting down a
+// fixed number of points a frame (at 20 and 1/60 s a capped fall would stretch it past twice
+// as long, and any chasm would be floated across).
+TEST_F(HeroTest, FasterThanTheFallCapsTopSpeedAJumpKeepsItsLength) {
+    for (const float dt : {1.f / 60.f, 1.f / 30.f}) {
+        float reference = 0.f;
+        for (const float speed : {Hero::kFallCapTopSpeed, 4.f, 8.f, BridgeMgr::kMaxRoundSpeed}) {
+            heroOnFeverFloor();
+            stage()->curSpeed = speed;
+            hero->heroJump(true);
+            int frames = 0;
+            while (hero->getCurState() == Hero::kStateJump && frames < 400) {
+                frame(dt);
+                ++frames;
+            }
+            EXPECT_FLOAT_EQ(hero->getPositionY(), kFloorY) << dt << " " << speed;
+            const float worldSeconds = static_cast<float>(frames) * dt * speed;
+            if (speed == Hero::kFallCapTopSpeed)
+                reference = worldSeconds;
+            else
+                EXPECT_NEAR(worldSeconds, reference, 2.f * dt * speed + 1e-3f) << dt << " " << speed;
+            hero->removeFromParent();
+        }
+    }
+}
+
+// However fast the frame falls, it falls in steps a one-tile brick still catches.
+TEST_F(HeroTest, AtAnySpeedAFallLandsOnAOneTileBrick) {
+    std::vector<std::string> blocks(17, std::string(30, '.'));
+    blocks[9] = std::string(30, '#'); // its top at 152
+    writeSegment(1, "shelf", 30, {{"BlockLayer", blocks}});
+    writeList(1, {{"shelf", 0, false}, {"shelf", 0, false}});
+    for (const float speed : {1.2f, 4.f, 8.f, BridgeMgr::kMaxRoundSpeed, BridgeMgr::kMaxRoundSpeed * 1.5f})
+        for (const float dt : {1.f / 60.f, 1.f / 30.f})
+            // Dropped from heights a point apart, so some fall meets the brick's top at each phase.
+            for (int drop = 0; drop < 19; ++drop) {
+                world->removeFromParent();
+                stage()->startStage();
+                buildWorld();
+                heroOnBridges();
+                stage()->curSpeed = speed;
+                hero->setPositionY(400.f + static_cast<float>(drop));
+                hero->vy = 0.f;
+                float lowest = 400.f;
+                for (int i = 0; i < 120; ++i) {
+                    frame(dt);
+                    lowest = std::min(lowest, hero->getPositionY());
+                }
+                // The feet may end a step inside the brick (the next step lifts them onto its top), never
+                // below it.
+                EXPECT_GT(lowest, 133.f) << speed << " " << dt << " " << drop;
+                EXPECT_FLOAT_EQ(hero->getPositionY(), 152.f) << speed << " " << dt << " " << drop;
+            }
+}
+
 // At these frame times and world speeds gravity takes the take-off speed to exactly 0 at the top.
 TEST_F(HeroTest, AJumpWhoseSpeedIsExactlyZeroAtTheTopStillComesDown) {
     const struct {
@@ -384,15 +440,19 @@ TEST_F(HeroTest, AFrameIsCutIntoStepsOfAtMostHalfATileAcrossAndAFallCapUp) {
         {1.f / 60.f, 1.2f, 200.f, 400.f, 1},
         {1.f / 60.f, 2.4f, 200.f, 400.f, 1},
         {1.f / 30.f, 1.2f, 200.f, 400.f, 1},
-        // Faster, the world's scroll sets the count: 200 x 8 / 60 = 26.7 points, three steps.
-        {1.f / 60.f, 8.f, 200.f, 0.f, 3},
+        // Faster, the world's scroll sets the count: 200 x 8 / 30 = 53.3 points, six steps (at 1/60
+        // s, 26.7 points would be three, but the fall cap's four steps come first).
+        {1.f / 60.f, 8.f, 200.f, 0.f, 4},
         {1.f / 30.f, 8.f, 200.f, 0.f, 6},
         // The fever course scrolls at 300.
         {1.f / 60.f, 2.4f, 300.f, 0.f, 2},
         // A take-off rising 400 x 4 / 30 = 53 points in the frame: three steps of at most 18.24.
         {1.f / 30.f, 4.f, 0.f, 400.f, 3},
-        // A fall is capped per frame already, whatever its speed.
+        // Up to the fall cap's top speed a fall is capped per frame already, whatever its speed;
+        // faster, the cap grows with the speed and is shared out: at 8, 8 / 2.4 = 3.3 caps, four steps.
         {1.f / 60.f, 1.2f, 0.f, -5000.f, 1},
+        {1.f / 60.f, Hero::kFallCapTopSpeed, 0.f, -5000.f, 1},
+        {1.f / 60.f, 8.f, 0.f, -5000.f, 4},
         // No frame, however long, runs more than the bound.
         {1.f, BridgeMgr::kMaxRoundSpeed, 300.f, 400.f, Hero::kMaxSubSteps},
     };
