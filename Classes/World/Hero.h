@@ -31,21 +31,21 @@ public:
     static constexpr int kStateDead = 6;
     static constexpr int kStateCount = 7;
 
-    // The hero's motion, in points and seconds before the world speed factor. A fall never moves
-    // more than kMaxFallPoints in one frame, so the feet cannot pass a 19-point block between frames.
+    // The hero's motion, in points and seconds before the world speed factor. A frame falls at most
+    // the fall cap, so the feet cannot pass a 19-point block between frames.
     static constexpr float kJumpSpeed = 400.f;
     static constexpr float kGravity = 1000.f;
     static constexpr float kMaxFallPoints = 18.24f;
     // Every vertical speed of the hero is scaled by the world speed, the fall cap is per frame: up
     // to this speed (the old top speed) a frame falls at most kMaxFallPoints; faster, the cap grows
     // with the speed like the rest, so a jump keeps its shape over the ground instead of drifting
-    // down ever more slowly, which made any chasm a float across at high speed. The sub-steps keep
-    // the feet from passing a block at any cap.
+    // down ever more slowly, which made any chasm a float across at high speed.
     static constexpr float kFallCapTopSpeed = 2.4f;
     // A frame of the world is run in sub-steps so that the world scrolls at most half a tile, and
-    // the hero rises or falls at most kMaxFallPoints, per step: at any speed a block, a coin or a monster is
-    // met on some step instead of being jumped over between two frames. At 1/60 s the runs of the
-    // first rounds are one step a frame, as before. kMaxSubSteps bounds the work of one frame.
+    // the hero rises or falls at most kMaxFallPoints, per step: at any speed a block, a coin or a
+    // monster is met on some step instead of being jumped or dropped through between two frames.
+    // At 1/60 s the runs of the first rounds are one step a frame, as before. kMaxSubSteps bounds
+    // the work of one frame.
     static constexpr float kMaxStepPoints = 9.5f;
     static constexpr int kMaxSubSteps = 32;
     // The speed of a hero that walks off an edge or hits its head.

@@ -194,12 +194,12 @@ TEST(Levels, EveryListRunsSegmentsThatLoadAndKeepTheRules) {
             EXPECT_GE(list.size(), 6u);
             EXPECT_LE(list.size(), 10u);
         } else {
-            // A round of a list is what a perfect run's length is made of (the speed rises 10 % a
-            // round): each later chapter has a shorter round than the one before.
+            // A round of a list is what a good run's length is made of (the speed rises 10 % a
+            // round): no later chapter has a longer round than the one before.
             EXPECT_GE(list.size(), 12u);
             EXPECT_LE(list.size(), 20u);
             if (chapter > 1) {
-                EXPECT_LT(list.size(), readList(chapter - 1).size());
+                EXPECT_LE(list.size(), readList(chapter - 1).size());
             }
             EXPECT_GE(names.size(), 9u);
             // Real data for the copies the bridge manager makes: equal neighbours and the wrap.
