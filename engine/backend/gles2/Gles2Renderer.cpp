@@ -45,6 +45,18 @@ void main() {
 }
 )";
 
+#if defined(__x86_64__)
+constexpr const char* kMachine = "x86-64";
+#elif defined(__aarch64__)
+constexpr const char* kMachine = "aarch64";
+#elif defined(__arm__)
+constexpr const char* kMachine = "arm";
+#elif defined(__i386__)
+constexpr const char* kMachine = "x86";
+#else
+constexpr const char* kMachine = "other";
+#endif
+
 enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
 
 GLuint compileShader(GLenum type, const char* source, std::string& error) {
@@ -133,9 +145,10 @@ bool Gles2Renderer::init(std::string& error) {
 }
 
 bool Gles2Renderer::buildGlObjects(std::string& error) {
-    // The driver and both sources: a program stored by another driver or for other shaders is not
-    // loaded.
-    const std::string cacheKey = describeContext() + "\n" + kVertexShader + "\n" + kFragmentShader;
+    // The machine, the driver and both sources: a program stored by another build of the game (an
+    // emulated ARM one shares the home folder), another driver or for other shaders is not loaded.
+    const std::string cacheKey =
+        std::string(kMachine) + "\n" + describeContext() + "\n" + kVertexShader + "\n" + kFragmentShader;
     std::string why;
     program_ = programCache_.isConfigured() ? programCache_.load(cacheKey, why) : 0;
     if (!why.empty())
