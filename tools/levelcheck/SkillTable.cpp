@@ -5,6 +5,8 @@
 #include "Play/AutoPlayer.h"
 #include "Play/GameMgr.h"
 #include "Run/StageMgr.h"
+#include "World/BridgeLayer.h"
+#include "World/BridgeMgr.h"
 #include "World/Hero.h"
 
 #include "engine/Director.h"
@@ -19,6 +21,21 @@ namespace {
 
 // A hero this low has fallen out of the screen (the run ends it below -80).
 constexpr float kScreenBottom = 0.f;
+
+// The segment the hero was over ("name variant N"), for the log of where runs end.
+std::string segmentUnderHero(const RunSession& run) {
+    const Hero* hero = run.stage->getCurHero();
+    BridgeMgr* bridges = run.world->getBridgeMgr();
+    if (!hero || !bridges)
+        return "?";
+    for (int i = 0; i < bridges->getFlowCount(); ++i) {
+        const BridgeLayer* layer = bridges->getFlowLayer(i);
+        const float left = layer->getPositionX();
+        if (hero->getPositionX() >= left && hero->getPositionX() < left + BridgeMgr::kSegmentWidthPoints)
+            return layer->name + " variant " + std::to_string(layer->getVariant());
+    }
+    return "?";
+}
 
 RunResult playOne(const PlayOptions& options, int chapter, const AutoPlayer::Skill& skill, long seed,
                   const std::string& saveDir, std::string& error) {
@@ -57,6 +74,7 @@ RunResult playOne(const PlayOptions& options, int chapter, const AutoPlayer::Ski
         if (run.world->checkHeroJustDead()) {
             result.ended = true;
             result.cause = fell ? "fell" : "life";
+            result.where = segmentUnderHero(run);
             ++frame;
             break;
         }
@@ -73,7 +91,7 @@ RunResult playOne(const PlayOptions& options, int chapter, const AutoPlayer::Ski
                      chapter, skill.name, seed, static_cast<double>(result.seconds), result.meters,
                      result.coins, static_cast<double>(result.topSpeed), result.lifeItems,
                      static_cast<double>(result.damage * 100.f),
-                     result.ended ? result.cause.c_str() : "still running");
+                     result.ended ? (result.cause + " in " + result.where).c_str() : "still running");
     return result;
 }
 

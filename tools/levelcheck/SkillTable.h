@@ -33,6 +33,7 @@ struct RunResult {
     float damage = 0.f; // share of full life lost to hits (walls, roofs, monsters)
     bool ended = false; // the hero died before maxSeconds
     std::string cause;  // "life" (drained or hit to nothing), "fell", "" while still running
+    std::string where;  // the segment under the hero when it died
 };
 
 struct PlayReport {
