@@ -89,6 +89,7 @@ struct Pass {
     int variant;
     int round;
     bool singleJumpsOnly = false;
+    bool plain = false; // no special items and no fever: see SegmentResult::plain
 };
 
 // From this chapter on a list has at least this many positions that need a double jump: a gap
@@ -115,6 +116,19 @@ public:
                     summary.error = error;
                     break;
                 }
+            }
+        // The plain passes: the same rounds with the special items taken off and the fever held back,
+        // so every position is run on foot (and must come through clean) and measured for the report.
+        for (int variant : options.variants)
+            for (int round = options.firstRound;
+                 round <= std::max(options.rounds, options.topRound) && summary.error.empty(); ++round) {
+                if (round > options.rounds && round != options.topRound)
+                    continue;
+                std::string error;
+                Pass plain{chapter, variant, round};
+                plain.plain = true;
+                if (!runPass(plain, saveDir, summary, error))
+                    summary.error = error;
             }
         // The double-jump proof: the same passes with one jump in the air at most.
         std::map<std::pair<int, int>, int> singleFalls; // (position, variant) -> rounds fallen
@@ -158,6 +172,8 @@ private:
         if (BridgeLayer* first = bridges->getCurBridgeLayer()) {
             first->hideAllItems();
             first->refreshLayer(bridges->getOrder(0));
+            if (pass.plain)
+                first->hideSPItems();
         }
         const float speed = kFirstRoundSpeed * std::pow(kRoundRise, static_cast<float>(pass.round - 1));
         stage->curSpeed = speed;
@@ -173,6 +189,7 @@ private:
             r.variant = pass.variant;
             r.round = pass.round;
             r.singleJumpsOnly = pass.singleJumpsOnly;
+            r.plain = pass.plain;
         }
 
         AutoPlayer bot;
@@ -214,7 +231,11 @@ private:
             if (bridges->getCurBridgeLayer() != newest) {
                 newest = bridges->getCurBridgeLayer();
                 flow.note(newest, bridges->getOrderIndex());
+                if (BridgeLayer* arrived = bridges->getCurBridgeLayer(); pass.plain && arrived)
+                    arrived->hideSPItems();
             }
+            if (pass.plain)
+                stage->feverGameMovePixel = 0.f; // the gauge never fills
 
             Hero* hero = stage->getCurHero();
             const float heroX = hero->getPositionX() - bridges->getPositionX();
@@ -297,7 +318,7 @@ private:
                 if (!r.passed)
                     ++summary.failed;
             }
-            if ((options.verbose && !pass.singleJumpsOnly) || (!r.passed && gating))
+            if ((options.verbose && !pass.singleJumpsOnly && !pass.plain) || (!r.passed && gating))
                 std::fprintf(stderr, "levelcheck: chapter %d position %d \"%s\" variant %d round %d: %s\n",
                              r.chapter, r.order, r.segment.c_str(), r.variant, r.round,
                              r.passed ? "ok"
@@ -415,18 +436,30 @@ std::string describeDifficulty(const Report& report, int firstRound) {
         const auto it = singleFalls.find({chapter, order, variant});
         return it != singleFalls.end() && it->second == static_cast<int>(proofRounds[chapter].size());
     };
-    for (const SegmentResult& r : report.results) {
-        if (r.singleJumpsOnly)
+    // A plain pass that came through measures a position the ordinary one ran in a dash or a fever.
+    std::map<std::tuple<int, int, int, int>, const SegmentResult*> plain; // (chapter, order, variant, round)
+    for (const SegmentResult& r : report.results)
+        if (r.plain && r.passed)
+            plain[{r.chapter, r.order, r.variant, r.round}] = &r;
+    const auto onFoot = [&](const SegmentResult& r) -> const SegmentResult& {
+        if (r.presses > 0)
+            return r;
+        const auto it = plain.find({r.chapter, r.order, r.variant, r.round});
+        return it != plain.end() ? *it->second : r;
+    };
+    for (const SegmentResult& ordinary : report.results) {
+        if (ordinary.singleJumpsOnly || ordinary.plain)
             continue;
+        const SegmentResult& r = onFoot(ordinary);
         Line& line = lines[r.chapter][r.order][r.variant];
         names[{r.chapter, r.order}] = r.segment;
-        if (!r.gating) {
+        if (!ordinary.gating) {
             line.windowTop = r.window;
             continue;
         }
         if (r.round == firstRound)
             line.windowFirst = r.window;
-        if (r.passed && (line.presses < 0 || r.presses < line.presses))
+        if (ordinary.passed && r.passed && (line.presses < 0 || r.presses < line.presses))
             line.presses = r.presses;
         line.doubleJump = line.doubleJump || r.doubleJump;
         line.doubleNeeded = needsDoubleJump(r.chapter, r.order, r.variant);

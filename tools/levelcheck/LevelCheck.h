@@ -53,6 +53,10 @@ struct SegmentResult {
     // air (also after walking off an edge). Never gating; the position needs a double jump when
     // this bot falls there at every checked round of some variant.
     bool singleJumpsOnly = false;
+    // A pass with the special items taken off every segment and the fever held back: every position
+    // is run on foot at the checked rounds (gating like the ordinary pass), and where the ordinary
+    // pass flew over a position in a dash or a fever (no press there), the report measures this one.
+    bool plain = false;
 };
 
 struct ChapterSummary {
