@@ -8,7 +8,7 @@ namespace artgen {
 
 namespace {
 
-constexpr int kGapPixels = 1; // transparent border around each stored frame
+constexpr int kGapPixels = 1; // border around each stored frame: transparent, or its edge repeated
 constexpr int kPageHeightStep = 16;
 
 struct Item {
@@ -18,6 +18,49 @@ struct Item {
     int storedW() const { return (rotated ? height : width) + 2 * kGapPixels; }
     int storedH() const { return (rotated ? width : height) + 2 * kGapPixels; }
 };
+
+// Where the stored picture reaches its own border (nothing transparent was trimmed away there), the
+// gap next to it repeats its edge pixels: a frame drawn between pixels then samples its own edge
+// there, as a texture of its own would with its edges clamped, instead of fading into the gap (two
+// opaque pictures laid side by side would show a thin dark seam). Trimmed sides keep the
+// transparent gap, which is what the picture held there.
+void extrudeEdges(Bitmap& texture, const PackedFrame& f, const Bitmap& src) {
+    const bool left = f.trimX == 0, top = f.trimY == 0;
+    const bool right = f.trimX + f.width == src.width, bottom = f.trimY + f.height == src.height;
+    // The stored rectangle and its sides as they lie in the texture (turned clockwise, the picture's
+    // top is the texture's right).
+    const int x0 = f.x, y0 = f.y;
+    const int sw = f.rotated ? f.height : f.width, sh = f.rotated ? f.width : f.height;
+    const bool tl = f.rotated ? bottom : left, tr = f.rotated ? top : right;
+    const bool tt = f.rotated ? left : top, tb = f.rotated ? right : bottom;
+    const auto at = [&](int x, int y) {
+        return &texture.rgba[(static_cast<size_t>(y) * texture.width + x) * 4];
+    };
+    const auto copy = [&](int fromX, int fromY, int toX, int toY) {
+        const uint8_t* s = at(fromX, fromY);
+        std::copy(s, s + 4, at(toX, toY));
+    };
+    for (int y = y0; y < y0 + sh; ++y) {
+        if (tl)
+            copy(x0, y, x0 - 1, y);
+        if (tr)
+            copy(x0 + sw - 1, y, x0 + sw, y);
+    }
+    for (int x = x0; x < x0 + sw; ++x) {
+        if (tt)
+            copy(x, y0, x, y0 - 1);
+        if (tb)
+            copy(x, y0 + sh - 1, x, y0 + sh);
+    }
+    if (tl && tt)
+        copy(x0, y0, x0 - 1, y0 - 1);
+    if (tr && tt)
+        copy(x0 + sw - 1, y0, x0 + sw, y0 - 1);
+    if (tl && tb)
+        copy(x0, y0 + sh - 1, x0 - 1, y0 + sh);
+    if (tr && tb)
+        copy(x0 + sw - 1, y0 + sh - 1, x0 + sw, y0 + sh);
+}
 
 void trimBox(const PackInput& in, Item& it) {
     const Bitmap& b = in.bitmap;
@@ -214,6 +257,7 @@ bool packAtlas(const std::vector<PackInput>& inputs, int maxSidePixels, PackedAt
                 std::copy(s, s + 4, d);
             }
         }
+        extrudeEdges(out.texture, f, src);
         out.frames.push_back(f);
     }
     std::sort(out.frames.begin(), out.frames.end(),

@@ -1,7 +1,8 @@
 // Packs the frames of one atlas into a single texture the way sprite-sheet packers do: transparent
 // borders trimmed where allowed, tall frames turned 90 degrees clockwise, a skyline placement with
-// a one-pixel gap around every frame, and a texture of power-of-two width and just the height the
-// frames need (the game clamps textures to their edges and makes no mipmaps, so any size does).
+// a one-pixel gap around every frame (its edge repeated where the picture reaches its border), and
+// a texture of power-of-two width and just the height the frames need (the game clamps textures to
+// their edges and makes no mipmaps, so any size does).
 // Writes the frame-list plist in the packer's format 2 (frame/offset/rotated/sourceColorRect/
 // sourceSize) or format 3 (textureRect/spriteOffset/textureRotated/spriteSourceSize/spriteSize).
 #pragma once
