@@ -2,11 +2,10 @@
 // get through. Exit status 0 only when every segment of every chapter passes; 1 when one fails or
 // a chapter cannot be run; 2 on a usage error.
 #include "LevelCheck.h"
+#include "ToolArgs.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -18,24 +17,6 @@ int usage() {
                  "                  [--report FILE] [--trace POSITION] [--top-round R (0: no difficulty "
                  "report)] [--verbose]\n");
     return 2;
-}
-
-bool readInt(const char* text, long low, long high, long& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
-
-bool readFloat(const char* text, float low, float high, float& out) {
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !(value >= low && value <= high))
-        return false;
-    out = value;
-    return true;
 }
 
 } // namespace
@@ -51,31 +32,31 @@ int main(int argc, char** argv) {
         long number = 0;
         if (arg == "--assets" && hasValue) {
             options.assetsDir = argv[++i];
-        } else if (arg == "--chapter" && hasValue && readInt(argv[++i], 0, 5, number)) {
+        } else if (arg == "--chapter" && hasValue && levelcheck::readLong(argv[++i], 0, 5, number)) {
             if (!chaptersGiven)
                 options.chapters.clear();
             chaptersGiven = true;
             options.chapters.push_back(static_cast<int>(number));
-        } else if (arg == "--variant" && hasValue && readInt(argv[++i], 0, 2, number)) {
+        } else if (arg == "--variant" && hasValue && levelcheck::readLong(argv[++i], 0, 2, number)) {
             if (!variantsGiven)
                 options.variants.clear();
             variantsGiven = true;
             options.variants.push_back(static_cast<int>(number));
-        } else if (arg == "--rounds" && hasValue && readInt(argv[++i], 1, 10, number)) {
+        } else if (arg == "--rounds" && hasValue && levelcheck::readLong(argv[++i], 1, 10, number)) {
             options.rounds = static_cast<int>(number);
-        } else if (arg == "--round" && hasValue && readInt(argv[++i], 1, 10, number)) {
+        } else if (arg == "--round" && hasValue && levelcheck::readLong(argv[++i], 1, 10, number)) {
             options.firstRound = options.rounds = static_cast<int>(number);
         } else if (arg == "--frame-seconds" && hasValue &&
-                   readFloat(argv[++i], 1.f / 240.f, 0.1f, options.frameSeconds)) {
+                   levelcheck::readFloat(argv[++i], 1.f / 240.f, 0.1f, options.frameSeconds)) {
         } else if (arg == "--max-life-share" && hasValue &&
-                   readFloat(argv[++i], 0.f, 1.f, options.maxLifeShare)) {
-        } else if (arg == "--seed" && hasValue && readInt(argv[++i], 0, 1L << 30, number)) {
+                   levelcheck::readFloat(argv[++i], 0.f, 1.f, options.maxLifeShare)) {
+        } else if (arg == "--seed" && hasValue && levelcheck::readLong(argv[++i], 0, 1L << 30, number)) {
             options.seed = number;
         } else if (arg == "--report" && hasValue) {
             reportFile = argv[++i];
-        } else if (arg == "--top-round" && hasValue && readInt(argv[++i], 0, 40, number)) {
+        } else if (arg == "--top-round" && hasValue && levelcheck::readLong(argv[++i], 0, 40, number)) {
             options.topRound = static_cast<int>(number);
-        } else if (arg == "--trace" && hasValue && readInt(argv[++i], 0, 1000, number)) {
+        } else if (arg == "--trace" && hasValue && levelcheck::readLong(argv[++i], 0, 1000, number)) {
             options.tracePosition = static_cast<int>(number);
         } else if (arg == "--verbose") {
             options.verbose = true;
@@ -92,14 +73,8 @@ int main(int argc, char** argv) {
     if (options.topRound > 0)
         text += levelcheck::describeDifficulty(report, options.firstRound);
     std::printf("%s", text.c_str());
-    if (!reportFile.empty()) {
-        std::ofstream out(reportFile, std::ios::binary);
-        out << text;
-        if (!out) {
-            std::fprintf(stderr, "levelcheck: cannot write %s\n", reportFile.c_str());
-            return 1;
-        }
-    }
+    if (!reportFile.empty() && !levelcheck::writeReport("levelcheck", reportFile, text))
+        return 1;
     std::printf("levelcheck: %s\n", report.ok() ? "every segment passes" : "some segments fail");
     return report.ok() ? 0 : 1;
 }

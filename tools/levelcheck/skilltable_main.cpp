@@ -2,11 +2,10 @@
 // far they get and what they earn. Exit status 0 when the runs could be played, 1 when a chapter
 // could not, 2 on a usage error.
 #include "SkillTable.h"
+#include "ToolArgs.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -18,24 +17,6 @@ int usage() {
         "                  [--runs N] [--seed N] [--frame-seconds S] [--max-seconds S]\n"
         "                  [--life-saving LEVEL] [--report FILE] [--verbose]\n");
     return 2;
-}
-
-bool readLong(const char* text, long low, long high, long& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
-
-bool readFloat(const char* text, float low, float high, float& out) {
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !(value >= low && value <= high))
-        return false;
-    out = value;
-    return true;
 }
 
 } // namespace
@@ -51,7 +32,7 @@ int main(int argc, char** argv) {
         long number = 0;
         if (arg == "--assets" && hasValue) {
             options.assetsDir = argv[++i];
-        } else if (arg == "--chapter" && hasValue && readLong(argv[++i], 0, 5, number)) {
+        } else if (arg == "--chapter" && hasValue && levelcheck::readLong(argv[++i], 0, 5, number)) {
             if (!chaptersGiven)
                 options.chapters.clear();
             chaptersGiven = true;
@@ -61,15 +42,15 @@ int main(int argc, char** argv) {
                 options.skills.clear();
             skillsGiven = true;
             options.skills.push_back(argv[++i]);
-        } else if (arg == "--runs" && hasValue && readLong(argv[++i], 1, 10000, number)) {
+        } else if (arg == "--runs" && hasValue && levelcheck::readLong(argv[++i], 1, 10000, number)) {
             options.runs = static_cast<int>(number);
-        } else if (arg == "--seed" && hasValue && readLong(argv[++i], 0, 1L << 30, number)) {
+        } else if (arg == "--seed" && hasValue && levelcheck::readLong(argv[++i], 0, 1L << 30, number)) {
             options.seed = number;
         } else if (arg == "--frame-seconds" && hasValue &&
-                   readFloat(argv[++i], 1.f / 240.f, 0.1f, options.frameSeconds)) {
+                   levelcheck::readFloat(argv[++i], 1.f / 240.f, 0.1f, options.frameSeconds)) {
         } else if (arg == "--max-seconds" && hasValue &&
-                   readFloat(argv[++i], 1.f, 36000.f, options.maxSeconds)) {
-        } else if (arg == "--life-saving" && hasValue && readLong(argv[++i], 0, 10, number)) {
+                   levelcheck::readFloat(argv[++i], 1.f, 36000.f, options.maxSeconds)) {
+        } else if (arg == "--life-saving" && hasValue && levelcheck::readLong(argv[++i], 0, 10, number)) {
             options.lifeSavingLevel = static_cast<int>(number);
         } else if (arg == "--report" && hasValue) {
             reportFile = argv[++i];
@@ -85,13 +66,7 @@ int main(int argc, char** argv) {
     const levelcheck::PlayReport report = levelcheck::play(options);
     const std::string text = levelcheck::describe(report);
     std::printf("%s", text.c_str());
-    if (!reportFile.empty()) {
-        std::ofstream out(reportFile, std::ios::binary);
-        out << text;
-        if (!out) {
-            std::fprintf(stderr, "skilltable: cannot write %s\n", reportFile.c_str());
-            return 1;
-        }
-    }
+    if (!reportFile.empty() && !levelcheck::writeReport("skilltable", reportFile, text))
+        return 1;
     return report.error.empty() ? 0 : 1;
 }
