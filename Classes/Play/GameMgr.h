@@ -135,6 +135,9 @@ private:
     // Life lost per drain tick for the character running now.
     static float lifeDrainForCurrentHero();
     void flashAround(void (BridgeMgr::*middle)());
+    // The lift into the fever course or back: the hero, beyond the blocks and the buttons, moves to
+    // `toY` in a second behind a flash whose middle swaps the scenery; then `doneCode` is called.
+    void moveHeroAcross(float toY, void (BridgeMgr::*middle)(), int doneCode);
 
     GameBgMgr* bgMgr = nullptr;               // child
     BridgeMgr* bridgeMgr = nullptr;           // child

@@ -100,16 +100,21 @@ void GameMgr::endFever() {
     pm->setPowerOff(kPowerFever);
     pm->resumePausables();
     feverEffectPool->setVisible(false);
-    Hero* current = stage->getCurHero();
+    moveHeroAcross(300.f, &BridgeMgr::hideFeverBg, kCodeFeverEndDone);
+}
+
+void GameMgr::moveHeroAcross(float toY, void (BridgeMgr::*middle)(), int doneCode) {
+    Hero* current = StageMgr::getInstance()->getCurHero();
+    PowerMgr* pm = powers();
     current->vy = kTransitionVy;
     pm->setPowerOn(kPowerMovedByTransition);
     pm->setPowerOn(kPowerNoBridgeContact);
     pm->setPowerOn(kPowerNoJump);
-    flashAround(&BridgeMgr::hideFeverBg);
+    flashAround(middle);
     using namespace engine;
     current->runAction(
-        Sequence::create(MoveTo::create(1.0f, Vec2(current->getPositionX(), 300.f)),
-                         CallFuncND::create(this, &GameMgr::functionCalled, codeToData(kCodeFeverEndDone))));
+        Sequence::create(MoveTo::create(1.0f, Vec2(current->getPositionX(), toY)),
+                         CallFuncND::create(this, &GameMgr::functionCalled, codeToData(doneCode))));
 }
 
 void GameMgr::functionCalled(engine::Node* /*node*/, void* data) {
@@ -119,16 +124,7 @@ void GameMgr::functionCalled(engine::Node* /*node*/, void* data) {
     case kCodeFeverStart: {
         if (stage->isRunOver || stage->isHeroDead)
             return;
-        Hero* current = stage->getCurHero();
-        current->vy = kTransitionVy;
-        pm->setPowerOn(kPowerMovedByTransition);
-        pm->setPowerOn(kPowerNoBridgeContact);
-        pm->setPowerOn(kPowerNoJump);
-        flashAround(&BridgeMgr::showFeverBg);
-        using namespace engine;
-        current->runAction(Sequence::create(
-            MoveTo::create(1.0f, Vec2(current->getPositionX(), 200.f)),
-            CallFuncND::create(this, &GameMgr::functionCalled, codeToData(kCodeFeverStartDone))));
+        moveHeroAcross(200.f, &BridgeMgr::showFeverBg, kCodeFeverStartDone);
         break;
     }
     case kCodeFeverEndDone:

@@ -9,12 +9,10 @@
 #include "JLib/JPopup.h"
 #include "JLib/JSprite.h"
 
+#include "GoldenSurface.h"
 #include "support/GoldenImage.h"
 
 #include "engine/Image.h"
-#include "engine/SceneRenderer.h"
-#include "gles2/Gles2Renderer.h"
-#include "sdl/SdlWindow.h"
 
 #include <cstdlib>
 #include <memory>
@@ -28,42 +26,24 @@ protected:
     void SetUp() override {
         RunStage::SetUp();
         srand48(7); // the same segments and items every time
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::SdlWindow::Options options;
-        options.widthPixels = 960;
-        options.heightPixels = 640;
-        options.headless = true;
-        options.vsync = false;
-        std::string error;
-        window = engine::SdlWindow::create(options, error);
-        if (!window)
-            GTEST_SKIP() << "no GL context here: " << error;
-        renderer = std::make_unique<engine::Gles2Renderer>();
-        if (!renderer->init(error))
-            GTEST_SKIP() << "the GL context cannot run the renderer: " << error;
-        drawer = std::make_unique<engine::SceneRenderer>(renderer.get());
+        if (const std::string why = gl.open(); !why.empty())
+            GTEST_SKIP() << why;
     }
     void TearDown() override {
         director().setSceneDrawer(nullptr);
         RunStage::TearDown();
-        if (renderer)
-            renderer->releaseGlObjects();
-        drawer.reset();
-        renderer.reset();
-        window.reset();
+        gl.close();
     }
     void shoot(const std::string& name) {
-        director().setSceneDrawer(drawer.get());
+        director().setSceneDrawer(gl.drawer.get());
         director().drawFrame();
         director().setSceneDrawer(nullptr);
         engine::Image got;
-        ASSERT_TRUE(renderer->readPixels(got.rgba, got.widthPixels, got.heightPixels));
+        ASSERT_TRUE(gl.renderer->readPixels(got.rgba, got.widthPixels, got.heightPixels));
         testsupport::expectMatchesGolden(got, "run_" + name);
     }
 
-    std::unique_ptr<engine::SdlWindow> window;
-    std::unique_ptr<engine::Gles2Renderer> renderer;
-    std::unique_ptr<engine::SceneRenderer> drawer;
+    scenetest::GoldenSurface gl;
 };
 
 TEST_F(RunGolden, Countdown) {

@@ -6,12 +6,10 @@
 
 #include "SceneStage.h"
 
+#include "GoldenSurface.h"
 #include "support/GoldenImage.h"
 
 #include "engine/Image.h"
-#include "engine/SceneRenderer.h"
-#include "gles2/Gles2Renderer.h"
-#include "sdl/SdlWindow.h"
 
 #include <cstdlib>
 #include <memory>
@@ -23,30 +21,14 @@ class SceneGoldenStage : public SceneStage {
 protected:
     void SetUp() override {
         SceneStage::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::SdlWindow::Options options;
-        options.widthPixels = 960;
-        options.heightPixels = 640;
-        options.headless = true;
-        options.vsync = false;
-        std::string error;
-        window = engine::SdlWindow::create(options, error);
-        if (!window)
-            GTEST_SKIP() << "no GL context here: " << error;
-        renderer = std::make_unique<engine::Gles2Renderer>();
-        if (!renderer->init(error))
-            GTEST_SKIP() << "the GL context cannot run the renderer: " << error;
-        drawer = std::make_unique<engine::SceneRenderer>(renderer.get());
-        director().setSceneDrawer(drawer.get());
+        if (const std::string why = gl.open(); !why.empty())
+            GTEST_SKIP() << why;
+        director().setSceneDrawer(gl.drawer.get());
     }
     void TearDown() override {
         director().setSceneDrawer(nullptr);
         SceneStage::TearDown();
-        if (renderer)
-            renderer->releaseGlObjects();
-        drawer.reset();
-        renderer.reset();
-        window.reset();
+        gl.close();
     }
     // Some coins, stars and levels, best scores of chapters 0 and 1, chapter 1 chosen, a few items
     // in stock and one characteristic raised: enough for every counter of the menus to show.
@@ -74,13 +56,11 @@ protected:
         stepSeconds(settleSeconds);
         director().drawFrame();
         engine::Image got;
-        ASSERT_TRUE(renderer->readPixels(got.rgba, got.widthPixels, got.heightPixels));
+        ASSERT_TRUE(gl.renderer->readPixels(got.rgba, got.widthPixels, got.heightPixels));
         testsupport::expectMatchesGolden(got, name + (language == LanguageCode::Korean ? "_ko" : "_en"));
     }
 
-    std::unique_ptr<engine::SdlWindow> window;
-    std::unique_ptr<engine::Gles2Renderer> renderer;
-    std::unique_ptr<engine::SceneRenderer> drawer;
+    scenetest::GoldenSurface gl;
 };
 
 } // namespace scenetest
